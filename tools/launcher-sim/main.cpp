@@ -1,0 +1,180 @@
+// launcher-sim: loads a plugin library as the anyrun launcher does and drives it
+// through a query and a selection, reporting every way in which it misbehaves.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "fake_opener.hpp"
+#include "host_values.hpp"
+#include "layout_step.hpp"
+#include "loader.hpp"
+#include "quoting.hpp"
+#include "session.hpp"
+
+namespace {
+
+using namespace launcher_sim;
+
+constexpr char USAGE[] =
+    "usage: launcher-sim [options] LIBRARY\n"
+    "  --config-dir DIR   the launcher's configuration directory (default: a new empty one)\n"
+    "  --config TEXT      write TEXT as trovex.obn into the new configuration directory\n"
+    "  --query TEXT       type a query (repeat to type several; the last one is shown)\n"
+    "  --select N         select result N of the last query\n"
+    "  --fake-opener      put a recording `trovex` first on PATH and show the command it ran\n"
+    "  --show-log PATH    print this log file after the run (relative to the configuration directory)\n"
+    "  --print-layout     print the plugin's type-layout graph and stop\n";
+
+struct Options {
+    SessionOptions session;
+    std::optional<std::string> config_text;
+    std::optional<std::string> config_directory;
+    std::optional<std::string> show_log;
+    bool fake_opener = false;
+    bool print_layout = false;
+    std::string library;
+};
+
+std::optional<Options> parse_options(int argc, char** argv) {
+    Options options;
+    for (int k = 1; k < argc; ++k) {
+        const std::string argument = argv[k];
+        const auto value = [&]() -> std::optional<std::string> {
+            if (k + 1 >= argc) return std::nullopt;
+            return std::string(argv[++k]);
+        };
+        std::optional<std::string> given;
+        if (argument == "--fake-opener") {
+            options.fake_opener = true;
+        } else if (argument == "--print-layout") {
+            options.print_layout = true;
+        } else if (argument == "--config-dir" && (given = value())) {
+            options.config_directory = *given;
+        } else if (argument == "--config" && (given = value())) {
+            options.config_text = *given;
+        } else if (argument == "--query" && (given = value())) {
+            options.session.queries.push_back(*given);
+        } else if (argument == "--select" && (given = value())) {
+            char* end = nullptr;
+            options.session.selection = std::strtoul(given->c_str(), &end, 10);
+            if (*end != '\0' || given->empty()) return std::nullopt;
+        } else if (argument == "--show-log" && (given = value())) {
+            options.show_log = *given;
+        } else if (!argument.starts_with("--") && options.library.empty()) {
+            options.library = argument;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (options.library.empty() || (options.config_text && options.config_directory)) return std::nullopt;
+    return options;
+}
+
+std::string joined(const std::string& directory, const std::string& path) {
+    if (path.starts_with('/') || directory.empty() || directory.ends_with('/')) return directory + path;
+    return directory + "/" + path;
+}
+
+// The log is written by the plugin's own thread; wait until it has settled.
+void show_log(const std::string& path) {
+    std::uintmax_t last_size = static_cast<std::uintmax_t>(-1);
+    for (int settled = 0, rounds = 0; settled < 5 && rounds < 100; ++rounds) {
+        std::error_code error;
+        const auto size = std::filesystem::file_size(path, error);
+        settled = (!error && size == last_size) ? settled + 1 : 0;
+        last_size = error ? static_cast<std::uintmax_t>(-1) : size;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::printf("log %s: not written\n", path.c_str());
+        return;
+    }
+    std::printf("log %s:\n", path.c_str());
+    const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::fwrite(content.data(), 1, content.size(), stdout);
+}
+
+std::optional<std::string> new_config_directory(const std::optional<std::string>& config_text) {
+    char pattern[] = "/tmp/launcher-sim-config-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) return std::nullopt;
+    if (config_text) {
+        std::ofstream out(std::string(pattern) + "/trovex.obn", std::ios::binary);
+        out << *config_text;
+        if (!out) return std::nullopt;
+    }
+    return std::string(pattern);
+}
+
+int run(const Options& options) {
+    if (options.print_layout) return print_plugin_layout(options.library);
+
+    std::optional<FakeOpener> opener;
+    if (options.fake_opener && !(opener = FakeOpener::install())) {
+        std::fprintf(stderr, "launcher-sim: cannot create the fake opener\n");
+        return 2;
+    }
+    const auto config_directory =
+        options.config_directory ? options.config_directory : new_config_directory(options.config_text);
+    if (!config_directory) {
+        std::fprintf(stderr, "launcher-sim: cannot create a configuration directory\n");
+        return 2;
+    }
+
+    const auto loaded = load_plugin(options.library, check_plugin_layout);
+    if (const auto* error = std::get_if<LoadError>(&loaded)) {
+        std::printf("refused %s: %s: %s\n", options.library.c_str(), error->kind.c_str(), error->detail.c_str());
+        return 1;
+    }
+    const LoadedPlugin& plugin = std::get<LoadedPlugin>(loaded);
+    std::printf("loaded %s (layout %s)\n", options.library.c_str(),
+                plugin.layout_checked ? "checked" : "not described");
+
+    SessionOptions session = options.session;
+    session.config_directory = *config_directory;
+    std::vector<std::string> problems = run_session(plugin, session);
+
+    if (opener) {
+        if (const auto command = opener->recorded_command()) {
+            std::string shown;
+            for (const std::string& word : *command) shown += (shown.empty() ? "" : " ") + display_text(word);
+            std::printf("opener ran: %s\n", shown.c_str());
+        } else {
+            std::printf("opener did not run\n");
+        }
+    }
+    if (options.show_log) show_log(joined(*config_directory, *options.show_log));
+
+    const LedgerReport ledger = wait_for_releases(3000);
+    std::printf("launcher values: %zu handed over, %zu not released, %zu released twice\n", ledger.handed_over,
+                ledger.outstanding, ledger.double_releases);
+    if (ledger.outstanding) problems.push_back("the plugin kept launcher values without releasing them");
+    if (ledger.double_releases) problems.push_back("the plugin released launcher values twice");
+    if (ledger.foreign_releases) problems.push_back("the plugin released through the launcher's table what it had not been given");
+
+    for (const std::string& found : problems) std::printf("problem: %s\n", found.c_str());
+    return problems.empty() ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const auto options = parse_options(argc, argv);
+    if (!options) {
+        std::fputs(USAGE, stderr);
+        return 2;
+    }
+    const int status = run(*options);
+    std::fflush(stdout);
+    return status;
+}
