@@ -69,6 +69,8 @@ struct GrowCase {
     std::uint64_t expected_capacity;
 };
 
+void PrintTo(const GrowCase& c, std::ostream* out) { *out << c.name; }
+
 const VectorOpsTable& table_for(bool bytes) { return bytes ? BYTE_VECTOR_OPS : MATCH_ITEM_VECTOR_OPS; }
 
 // A vector of this library with `capacity` and `length` elements in use: bytes
@@ -103,9 +105,12 @@ TEST_P(Grow, ReachesTheExpectedCapacityAndKeepsTheElements) {
     EXPECT_EQ(vector.capacity, c.expected_capacity);
     EXPECT_EQ(vector.length, c.length);
     EXPECT_EQ(vector.operations, &table_for(c.bytes));
-    if (c.expected_capacity == c.capacity) EXPECT_EQ(vector.buffer, before);
-    if (c.bytes)
-        for (std::uint64_t k = 0; k < c.length; ++k) EXPECT_EQ(static_cast<unsigned char*>(vector.buffer)[k], k);
+    if (c.expected_capacity == c.capacity) {
+        EXPECT_EQ(vector.buffer, before);
+    }
+    for (std::uint64_t k = 0; c.bytes && k < c.length; ++k) {
+        EXPECT_EQ(static_cast<unsigned char*>(vector.buffer)[k], k);
+    }
     vector.operations->release(&vector);
 }
 
