@@ -1,0 +1,52 @@
+// The plugin with one fault introduced while the library loads, before the
+// loader looks at it.
+#include <cstring>
+
+#include "lib/library_header.hpp"
+
+extern "C" trovex::lib::LibraryHeader _1as_0lib_1header_0root_bmodule_bloader;
+
+namespace {
+
+trovex::lib::LibraryHeader& header = _1as_0lib_1header_0root_bmodule_bloader;
+
+[[maybe_unused]] std::uint64_t wrong_mixed_units(std::uint16_t a, std::uint16_t b, std::uint16_t c, std::uint16_t) {
+    return a | (std::uint64_t{b} << 16) | (std::uint64_t{c} << 32);
+}
+[[maybe_unused]] void* calling_convention_copy[15];
+
+[[maybe_unused]] trovex::lib::ConstructionResult unwinding_construction() {
+    trovex::lib::ConstructionResult result{};
+    result.tag = 1;
+    result.payload.error.tag = 1;
+    return result;
+}
+
+[[maybe_unused]] trovex::lib::ConstructionResult construction_without_info() {
+    trovex::lib::ConstructionResult result = trovex::lib::construct_entry_table();
+    const_cast<trovex::PluginEntryTable*>(result.payload.table)->entry_bitmap = 0x1D;
+    return result;
+}
+
+__attribute__((constructor)) void introduce_fault() {
+#if defined(FAULT_wrong_identification)
+    header.abi.identification[0] = 'A';
+#elif defined(FAULT_abi_minor_10)
+    header.abi.minor = 10;
+#elif defined(FAULT_calling_convention)
+    std::memcpy(calling_convention_copy, header.constants.calling_convention_tests, sizeof calling_convention_copy);
+    calling_convention_copy[14] = reinterpret_cast<void*>(wrong_mixed_units);
+    header.constants.calling_convention_tests =
+        reinterpret_cast<const trovex::lib::CallingConventionTests*>(calling_convention_copy);
+#elif defined(FAULT_version_too_old)
+    header.constants.version = {"0.0.9", 5};
+#elif defined(FAULT_version_unparsable)
+    header.constants.version = {"0.x", 3};
+#elif defined(FAULT_construction_unwinds)
+    header.construct = unwinding_construction;
+#elif defined(FAULT_missing_info_entry)
+    header.construct = construction_without_info;
+#endif
+}
+
+}  // namespace
