@@ -1,0 +1,60 @@
+#include "logging/global_logger.hpp"
+
+#include <new>
+#include <string>
+
+#include "logging/line_formatter.hpp"
+
+namespace trovex {
+
+constinit std::atomic<std::uint8_t> LOG_MAX_LEVEL{LOG_LEVEL_OFF};
+
+namespace logging_detail {
+namespace {
+
+struct Logger {
+    LineFormatter formatter;
+    LogWriter writer;
+};
+
+enum class InstallState : std::uint8_t { Empty, Installing, Installed };
+
+// Storage that is never destroyed: threads may still log while the process runs
+// its exit handlers and static destructors.
+union LoggerStorage {
+    constexpr LoggerStorage() : nothing() {}
+    ~LoggerStorage() {}
+
+    char nothing;
+    Logger logger;
+};
+
+constinit std::atomic<InstallState> GLOBAL_LOGGER_STATE{InstallState::Empty};
+constinit LoggerStorage GLOBAL_LOGGER;
+
+}  // namespace
+
+bool install_global_logger(LogWriter writer) {
+    InstallState expected = InstallState::Empty;
+    if (!GLOBAL_LOGGER_STATE.compare_exchange_strong(expected, InstallState::Installing, std::memory_order_acq_rel)) {
+        return false;
+    }
+    new (&GLOBAL_LOGGER.logger) Logger{LineFormatter(), std::move(writer)};
+    GLOBAL_LOGGER_STATE.store(InstallState::Installed, std::memory_order_release);
+    LOG_MAX_LEVEL.store(static_cast<std::uint8_t>(LogLevel::Info), std::memory_order_relaxed);
+    return true;
+}
+
+void write_event(LogLevel level, MessageWriter write_message, const void* parts) {
+    if (GLOBAL_LOGGER_STATE.load(std::memory_order_acquire) != InstallState::Installed) return;
+    if (level < LogLevel::Info) return;  // the logger's level filter
+    // Reused from event to event, so formatting allocates nothing once warmed up.
+    thread_local std::string line;
+    line.clear();
+    const Logger& logger = GLOBAL_LOGGER.logger;
+    logger.formatter.format(line, level, write_message, parts);
+    logger.writer.write_line(line);
+}
+
+}  // namespace logging_detail
+}  // namespace trovex

@@ -1,0 +1,38 @@
+#include "opener/opener_run.hpp"
+
+#include "opener/opener_process.hpp"
+#include "opener/system_error_text.hpp"
+
+namespace trovex {
+namespace {
+
+constexpr const char* OPENER_PROGRAM = "trovex";
+constexpr const char* OPENER_SUBCOMMAND = "open";
+
+}  // namespace
+
+std::array<std::string_view, 3> opener_words(std::string_view argument) {
+    return {OPENER_PROGRAM, OPENER_SUBCOMMAND, argument};
+}
+
+void RunFailure::append_to(std::string& out) const {
+    if (error_number) {
+        SystemErrorText{*error_number}.append_to(out);
+    } else {
+        out.append("nul byte found in provided data");
+    }
+}
+
+OpenerOutcome run_opener(std::string_view argument) {
+    if (argument.find('\0') != std::string_view::npos) return RunFailure{std::nullopt};
+    // The child needs a NUL-terminated copy; the vector itself is the C library's
+    // char* const[], which it does not write to.
+    std::string terminated_argument(argument);
+    char* const arguments[] = {const_cast<char*>(OPENER_PROGRAM), const_cast<char*>(OPENER_SUBCOMMAND),
+                               terminated_argument.data(), nullptr};
+    const posix::ChildOutcome outcome = posix::run_child(OPENER_PROGRAM, arguments);
+    if (const auto* failure = std::get_if<posix::SystemFailure>(&outcome)) return RunFailure{failure->error_number};
+    return OpenerEnded{std::get<posix::ChildEnded>(outcome).raw_status};
+}
+
+}  // namespace trovex

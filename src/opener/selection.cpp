@@ -1,0 +1,33 @@
+// What selecting the plugin's result does: trim, expand, log, run the opener.
+#include "logging/logging.hpp"
+#include "opener/opener.hpp"
+#include "opener/opener_run.hpp"
+#include "opener/quoted_forms.hpp"
+#include "opener/trimming.hpp"
+
+namespace trovex {
+
+void open_selection(std::string_view title, std::optional<std::string_view> description) {
+    const std::string_view trimmed = trim_white_space(description.value_or(std::string_view{}));
+    const ExpansionResult expansion = expand_argument(trimmed);
+    // A failed expansion leaves the text as trimming left it, tilde included.
+    std::string_view argument = trimmed;
+    if (expansion.succeeded()) {
+        argument = expansion.text();
+    } else {
+        emit_event(LogLevel::Error, expansion.error());
+    }
+    emit_event(LogLevel::Info, "Title: ", QuotedText{title});
+    emit_event(LogLevel::Info, "Argument: ", argument);
+    const std::array<std::string_view, 3> words = opener_words(argument);
+    emit_event(LogLevel::Info, "Running Command: ", CommandLine{words});
+
+    const OpenerOutcome outcome = run_opener(argument);
+    if (const auto* failure = std::get_if<RunFailure>(&outcome)) {
+        emit_event(LogLevel::Error, *failure);
+    } else if (!std::get<OpenerEnded>(outcome).succeeded()) {
+        emit_event(LogLevel::Error, "Failed to run command");
+    }
+}
+
+}  // namespace trovex
