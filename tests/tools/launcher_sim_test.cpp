@@ -17,8 +17,8 @@ std::string shell_quoted(const std::string& text) {
     return out + "'";
 }
 
-SimRun launcher_sim(const std::string& arguments) {
-    const std::string command = std::string(LAUNCHER_SIM) + " " + arguments + " 2>&1";
+SimRun launcher_sim(const std::string& arguments, const std::string& environment = "") {
+    const std::string command = environment + " " + std::string(LAUNCHER_SIM) + " " + arguments + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     SimRun run{-1, {}};
     if (pipe == nullptr) return run;
@@ -38,6 +38,15 @@ TEST(LauncherSim, AcceptsThePluginAndRunsAQueryAndASelection) {
         << run.output;
     EXPECT_NE(run.output.find("selected [0]: Close\n"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("0 not released, 0 released twice\n"), std::string::npos) << run.output;
+}
+
+TEST(LauncherSim, SelectionRunsTheOpenerWithTheExpandedArgument) {
+    const SimRun run = launcher_sim("--fake-opener --query " + shell_quoted(":open  ~/$DOC\t") + " --select 0 " +
+                                        TROVEX_LIBRARY,
+                                    "HOME=/home/ana DOC=notes.pdf");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("opener ran: \"trovex\" \"open\" \"/home/ana/notes.pdf\"\n"), std::string::npos)
+        << run.output;
 }
 
 TEST(LauncherSim, ShowsOnlyTheLastOfSeveralQueries) {
