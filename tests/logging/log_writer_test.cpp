@@ -111,5 +111,19 @@ TEST_F(LogWriterTest, GivesAStalledWriterOneSecondToTakeTheHandOff) {
     EXPECT_EQ(record->all_bytes(), "wake\nqueued\n");
 }
 
+TEST_F(LogWriterTest, AssigningOverAGuardShutsItsWriterDown) {
+    writer->write_line("first writer\n");
+    auto other_record = std::make_shared<SinkRecord>();
+    StartedWriter other = start_log_writer(std::make_unique<TestSink>(other_record));
+    *guard = std::move(other.guard);  // as a later initialisation replaces the state
+    EXPECT_EQ(record->all_bytes(), "first writer\n");
+    record->wait_until_closed();
+
+    other.writer.write_line("second writer\n");
+    guard.reset();
+    other_record->wait_until_closed();
+    EXPECT_EQ(other_record->all_bytes(), "second writer\n");
+}
+
 }  // namespace
 }  // namespace trovex::logging_detail
