@@ -37,6 +37,27 @@ std::vector<LoggedEvent> joined(std::vector<LoggedEvent> first, const std::vecto
     return first;
 }
 
+// Sets PATH, or unsets it, for one scope.
+class PathOverride {
+public:
+    explicit PathOverride(const char* path) {
+        if (const char* saved = getenv("PATH")) saved_ = saved;
+        if (path != nullptr) {
+            setenv("PATH", path, 1);
+        } else {
+            unsetenv("PATH");
+        }
+    }
+    ~PathOverride() {
+        if (saved_) setenv("PATH", saved_->c_str(), 1);
+    }
+    PathOverride(const PathOverride&) = delete;
+    PathOverride& operator=(const PathOverride&) = delete;
+
+private:
+    std::optional<std::string> saved_;
+};
+
 class OpenSelection : public testing::Test {
 protected:
     void SetUp() override {
@@ -114,8 +135,10 @@ TEST_F(OpenSelection, TitleIsShownInTheQuotedTextForm) {
 TEST_F(OpenSelection, MissingOpenerGivesTheSystemErrorText) {
     const std::filesystem::path empty = std::filesystem::temp_directory_path() / "trovex-no-opener";
     std::filesystem::create_directories(empty);
-    setenv("PATH", empty.c_str(), 1);
-    open_selection(":open x", " x");
+    {
+        PathOverride no_opener(empty.c_str());
+        open_selection(":open x", " x");
+    }
     EXPECT_EQ(events(), joined(progress_events(R"(":open x")", "x", R"("x")"),
                                {error("No such file or directory (os error 2)")}));
     std::filesystem::remove(empty);
@@ -195,10 +218,10 @@ TEST_F(OpenSelection, UnsetPathMeansTheDefaultSearchPath) {
     for (const char* directory : {"/bin/trovex", "/usr/bin/trovex"}) {
         if (std::filesystem::exists(directory)) GTEST_SKIP() << directory << " exists on this machine";
     }
-    const std::string saved = getenv("PATH") != nullptr ? getenv("PATH") : "";
-    unsetenv("PATH");
-    open_selection(":open x", " x");
-    setenv("PATH", saved.c_str(), 1);
+    {
+        PathOverride unset(nullptr);
+        open_selection(":open x", " x");
+    }
     EXPECT_EQ(events(), joined(progress_events(R"(":open x")", "x", R"("x")"),
                                {error("No such file or directory (os error 2)")}));
 }
