@@ -1,5 +1,6 @@
 #include "logging/global_logger.hpp"
 
+#include <exception>
 #include <new>
 #include <string>
 
@@ -52,8 +53,13 @@ void write_event(LogLevel level, MessageWriter write_message, const void* parts)
     thread_local std::string line;
     line.clear();
     const Logger& logger = GLOBAL_LOGGER.logger;
-    logger.formatter.format(line, level, write_message, parts);
-    logger.writer.write_line(line);
+    try {
+        logger.formatter.format(line, level, write_message, parts);
+        logger.writer.write_line(line);
+    } catch (const std::exception&) {
+        // Logging never fails toward the caller: an event that cannot be built or
+        // copied (memory exhausted) is dropped like one that finds the queue full.
+    }
 }
 
 }  // namespace logging_detail

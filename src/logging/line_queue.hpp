@@ -21,6 +21,8 @@ enum class PushOutcome { Queued, Full, NoReceiver };
 // so senders only contend on one counter and never on a lock.
 class LineQueue {
 public:
+    // `capacity` is at least 2: with one cell, "filled" and "free for the next lap"
+    // would carry the same sequence number.
     explicit LineQueue(std::size_t capacity);
     ~LineQueue();
     LineQueue(const LineQueue&) = delete;

@@ -25,13 +25,46 @@ void LogWriter::write_line(std::string_view line) const {
 
 }  // namespace logging_detail
 
+namespace {
+
+void print_to(int stream, std::string_view text) {
+    [[maybe_unused]] const ssize_t ignored = write(stream, text.data(), text.size());
+}
+
+}  // namespace
+
 // The guard's ends: a sending end of the queue, the hand-off, the thread's handle.
+// Releasing them, however the guard goes (destroyed or assigned over), shuts the
+// writer thread down.
 struct LogGuard::Worker {
     Worker(std::shared_ptr<logging_detail::LineQueue> queue_in,
            std::shared_ptr<logging_detail::ShutdownHandOff> hand_off_in, std::thread thread_in)
         : queue(std::move(queue_in)), hand_off(std::move(hand_off_in)), thread(std::move(thread_in)) {
         queue->add_sender();
     }
+
+    // [initialisation thread] Asks the writer thread to end after what is queued,
+    // waiting at most 100 ms for room in the queue and 1 s for the hand-off.
+    ~Worker() {
+        using namespace std::chrono_literals;
+        auto request = logging_detail::QueuedMessage::shutdown_request();
+        switch (queue->push_within(request, 100ms)) {
+            case logging_detail::PushOutcome::Queued:
+                hand_off->offer_within(1000ms);
+                break;
+            case logging_detail::PushOutcome::Full:
+                print_to(STDOUT_FILENO, "Failed to send shutdown signal to logging worker. Error: Shutdown\n");
+                break;
+            case logging_detail::PushOutcome::NoReceiver:
+                break;
+        }
+        thread.detach();
+        queue->remove_sender();
+        hand_off->close_guard_end();
+    }
+
+    Worker(const Worker&) = delete;
+    Worker& operator=(const Worker&) = delete;
 
     std::shared_ptr<logging_detail::LineQueue> queue;
     std::shared_ptr<logging_detail::ShutdownHandOff> hand_off;
@@ -41,38 +74,7 @@ struct LogGuard::Worker {
 LogGuard::LogGuard(std::unique_ptr<Worker> worker) : worker_(std::move(worker)) {}
 LogGuard::LogGuard(LogGuard&&) noexcept = default;
 LogGuard& LogGuard::operator=(LogGuard&&) noexcept = default;
-
-namespace {
-
-void print_to(int stream, std::string_view text) {
-    [[maybe_unused]] const ssize_t ignored = write(stream, text.data(), text.size());
-}
-
-// [any thread] Asks the writer thread to end after what is queued, waiting at
-// most 100 ms for room in the queue and 1 s for the writer to take the hand-off.
-void shut_down(LogGuard::Worker& worker) {
-    using namespace std::chrono_literals;
-    auto request = logging_detail::QueuedMessage::shutdown_request();
-    switch (worker.queue->push_within(request, 100ms)) {
-        case logging_detail::PushOutcome::Queued:
-            worker.hand_off->offer_within(1000ms);
-            break;
-        case logging_detail::PushOutcome::Full:
-            print_to(STDOUT_FILENO, "Failed to send shutdown signal to logging worker. Error: Shutdown\n");
-            break;
-        case logging_detail::PushOutcome::NoReceiver:
-            break;
-    }
-    worker.thread.detach();
-    worker.queue->remove_sender();
-    worker.hand_off->close_guard_end();
-}
-
-}  // namespace
-
-LogGuard::~LogGuard() {
-    if (worker_) shut_down(*worker_);
-}
+LogGuard::~LogGuard() = default;
 
 namespace logging_detail {
 

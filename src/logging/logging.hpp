@@ -33,6 +33,8 @@ public:
     explicit LogGuard(std::unique_ptr<Worker> worker);
     LogGuard(LogGuard&&) noexcept;
     LogGuard& operator=(LogGuard&&) noexcept;
+    // [initialisation thread] Asks the writer thread to end after what is queued,
+    // waiting at most 100 ms plus 1 s; the thread itself is not waited for.
     ~LogGuard();
 
 private:

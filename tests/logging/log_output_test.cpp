@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <thread>
+
+#include "logging/exit_flush.hpp"
+#include "logging/logging.hpp"
+#include "temporary_directory.hpp"
+
+namespace trovex::logging_detail {
+namespace {
+
+const std::string INFO_PREFIX = " \x1b[32m INFO\x1b[0m \x1b[2mtrovex\x1b[0m\x1b[2m:\x1b[0m ";
+const std::string WARN_PREFIX = " \x1b[33m WARN\x1b[0m \x1b[2mtrovex\x1b[0m\x1b[2m:\x1b[0m ";
+const std::string ERROR_PREFIX = " \x1b[31mERROR\x1b[0m \x1b[2mtrovex\x1b[0m\x1b[2m:\x1b[0m ";
+
+// A part that counts how often it is built.
+struct CountedPart {
+    int* builds;
+    void append_to(std::string& out) const {
+        ++*builds;
+        out.append("built");
+    }
+};
+
+std::string open_failure_of(std::string_view directory, std::string_view log) {
+    try {
+        start_log_output(directory, log);
+    } catch (const LogSetupFailure& failure) {
+        return failure.what();
+    }
+    return "<no failure>";
+}
+
+TEST(LogOutput, WritesTracingInitializedAndTheEnabledEvents) {
+    TemporaryDirectory directory;
+    std::optional<LogGuard> guard = start_log_output(directory.path(), "plugin.log");
+    emit_event(LogLevel::Info, "Argument: ", std::string("/home/u/notes.pdf"));
+    emit_event(LogLevel::Debug, "not written");
+    emit_event(LogLevel::Trace, "not written either");
+    emit_event(LogLevel::Warn, "a warning");
+    emit_event(LogLevel::Error, "Failed to run command");
+    emit_event(LogLevel::Error, "two\nlines");
+    guard.reset();
+    EXPECT_EQ(lines_without_timestamps(read_file(directory.file("plugin.log"))),
+              (std::vector<std::string>{
+                  INFO_PREFIX + "Tracing initialized\n",
+                  INFO_PREFIX + "Argument: /home/u/notes.pdf\n",
+                  WARN_PREFIX + "a warning\n",
+                  ERROR_PREFIX + "Failed to run command\n",
+                  ERROR_PREFIX + "two\nlines\n",
+              }));
+}
+
+TEST(LogOutput, AppendsToAnExistingFile) {
+    TemporaryDirectory directory;
+    std::ofstream(directory.file("plugin.log")) << "earlier run\n";
+    std::optional<LogGuard> guard = start_log_output(directory.path() + "/", "plugin.log");
+    guard.reset();
+    const std::string content = read_file(directory.file("plugin.log"));
+    EXPECT_TRUE(content.starts_with("earlier run\n\x1b[2m")) << content;
+    EXPECT_TRUE(content.ends_with(INFO_PREFIX + "Tracing initialized\n")) << content;
+}
+
+TEST(LogOutput, UsesAnAbsoluteLogUnchanged) {
+    TemporaryDirectory directory;
+    std::optional<LogGuard> guard = start_log_output("/nonexistent/config", directory.file("absolute.log"));
+    guard.reset();
+    EXPECT_TRUE(read_file(directory.file("absolute.log")).ends_with("Tracing initialized\n"));
+}
+
+TEST(LogOutput, CreatesTheFileWithTheUmaskAppliedAndClosedInChildren) {
+    TemporaryDirectory directory;
+    const mode_t earlier_umask = umask(027);
+    const LogGuard guard = start_log_output(directory.path(), "plugin.log");
+    umask(earlier_umask);
+
+    struct stat status {};
+    ASSERT_EQ(stat(directory.file("plugin.log").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0640u);
+
+    int log_descriptors = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        if (std::filesystem::read_symlink(entry.path(), error) != directory.file("plugin.log")) continue;
+        ++log_descriptors;
+        const int descriptor = std::stoi(entry.path().filename().string());
+        EXPECT_NE(fcntl(descriptor, F_GETFD) & FD_CLOEXEC, 0);
+        EXPECT_NE(fcntl(descriptor, F_GETFL) & O_APPEND, 0);
+    }
+    EXPECT_EQ(log_descriptors, 1);
+}
+
+TEST(LogOutput, BuildsNoMessageOfADisabledEvent) {
+    TemporaryDirectory directory;
+    int builds = 0;
+    EXPECT_EQ(LOG_MAX_LEVEL.load(), LOG_LEVEL_OFF);
+    emit_event(LogLevel::Error, "before the log: ", CountedPart{&builds});
+    EXPECT_EQ(builds, 0);
+
+    std::optional<LogGuard> guard = start_log_output(directory.path(), "plugin.log");
+    EXPECT_EQ(LOG_MAX_LEVEL.load(), static_cast<std::uint8_t>(LogLevel::Info));
+    emit_event(LogLevel::Debug, "below the filter: ", CountedPart{&builds});
+    EXPECT_EQ(builds, 0);
+    emit_event(LogLevel::Info, "Title: ", CountedPart{&builds});
+    EXPECT_EQ(builds, 1);
+    guard.reset();
+    EXPECT_EQ(lines_without_timestamps(read_file(directory.file("plugin.log"))).back(), INFO_PREFIX + "Title: built\n");
+}
+
+TEST(LogOutput, ReportsALogThatCannotBeOpened) {
+    TemporaryDirectory directory;
+    std::filesystem::create_directory(directory.file("a-directory"));
+    struct Case {
+        std::string directory;
+        std::string log;
+        std::string message;
+    };
+    const Case cases[] = {
+        {directory.file("missing"), "plugin.log",
+         "Failed to open log: Os { code: 2, kind: NotFound, message: \"No such file or directory\" }"},
+        {directory.path(), "missing/plugin.log",
+         "Failed to open log: Os { code: 2, kind: NotFound, message: \"No such file or directory\" }"},
+        {directory.path(), "a-directory",
+         "Failed to open log: Os { code: 21, kind: IsADirectory, message: \"Is a directory\" }"},
+        {directory.path(), "", "Failed to open log: Os { code: 21, kind: IsADirectory, message: \"Is a directory\" }"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(open_failure_of(c.directory, c.log), c.message) << c.directory << " + " << c.log;
+    }
+    EXPECT_EQ(LOG_MAX_LEVEL.load(), LOG_LEVEL_OFF);  // nothing was installed
+    EXPECT_FALSE(std::filesystem::exists(directory.file("missing")));
+}
+
+TEST(LogOutput, ASecondInstallationFailsAndTheFirstLogGoesOn) {
+    TemporaryDirectory directory;
+    const LogGuard first = start_log_output(directory.path(), "first.log");
+    EXPECT_EQ(open_failure_of(directory.path(), "second.log"),
+              "Unable to install global subscriber: a global logger has already been installed");
+    emit_event(LogLevel::Info, "still here");
+    write_out_watched_writers(std::chrono::seconds(10));
+
+    EXPECT_TRUE(std::filesystem::exists(directory.file("second.log")));
+    EXPECT_EQ(read_file(directory.file("second.log")), "");
+    EXPECT_EQ(lines_without_timestamps(read_file(directory.file("first.log"))),
+              (std::vector<std::string>{INFO_PREFIX + "Tracing initialized\n", INFO_PREFIX + "still here\n"}));
+}
+
+TEST(LogOutput, DropsEventsOnceTheGuardIsReleased) {
+    TemporaryDirectory directory;
+    std::optional<LogGuard> guard = start_log_output(directory.path(), "plugin.log");
+    emit_event(LogLevel::Info, "written");
+    guard.reset();
+    emit_event(LogLevel::Info, "dropped");
+    write_out_watched_writers(std::chrono::seconds(10));  // returns once the writer thread has ended
+    EXPECT_EQ(lines_without_timestamps(read_file(directory.file("plugin.log"))),
+              (std::vector<std::string>{INFO_PREFIX + "Tracing initialized\n", INFO_PREFIX + "written\n"}));
+}
+
+TEST(LogOutput, ManyThreadsEmittingAtOnceNeitherTearLinesNorReorderAThread) {
+    constexpr int thread_count = 16;
+    constexpr int events_per_thread = 3000;
+    TemporaryDirectory directory;
+    std::optional<LogGuard> guard = start_log_output(directory.path(), "plugin.log");
+    std::vector<std::thread> threads;
+    for (int thread = 0; thread < thread_count; ++thread) {
+        threads.emplace_back([thread] {
+            for (int event = 0; event < events_per_thread; ++event) {
+                emit_event(LogLevel::Info, "thread ", std::to_string(thread), " event ", std::to_string(event));
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    guard.reset();
+    write_out_watched_writers(std::chrono::seconds(10));  // however slow the build
+
+    const std::vector<std::string> lines = lines_without_timestamps(read_file(directory.file("plugin.log")));
+    ASSERT_EQ(lines.size(), 1u + thread_count * events_per_thread);  // the queue holds them all
+    std::vector<int> next_event(thread_count, 0);
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        ASSERT_TRUE(lines[i].starts_with(INFO_PREFIX + "thread ")) << lines[i];
+        int thread = -1;
+        int event = -1;
+        ASSERT_EQ(std::sscanf(lines[i].c_str() + INFO_PREFIX.size(), "thread %d event %d\n", &thread, &event), 2);
+        ASSERT_EQ(lines[i], INFO_PREFIX + "thread " + std::to_string(thread) + " event " + std::to_string(event) + "\n");
+        ASSERT_EQ(event, next_event[thread]) << lines[i];
+        ++next_event[thread];
+    }
+}
+
+}  // namespace
+}  // namespace trovex::logging_detail
