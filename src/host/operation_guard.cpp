@@ -5,10 +5,10 @@
 
 namespace trovex::host {
 
-void end_process_after_failure(const char* failure_message, const std::source_location& where) noexcept {
+void end_process_after_failure(const char* failure_message, GuardSite where) noexcept {
     // The failure's own message first, then the fixed report.
     std::fprintf(stderr, "trovex: %s\n", failure_message);
-    std::fprintf(stderr, "\nfile:%s\nline:%u\n", where.file_name(), static_cast<unsigned>(where.line()));
+    std::fprintf(stderr, "\nfile:%s\nline:%u\n", where.file, where.line);
     std::fputs("Attempted to panic across the ffi boundary.\n", stderr);
     std::fputs("Aborting to handle the panic...\n\n", stderr);
     std::fflush(stderr);

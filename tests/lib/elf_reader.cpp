@@ -49,7 +49,7 @@ std::optional<DynamicInfo> read_dynamic_info(const std::string& path) {
                 if (!defined || (binding != STB_GLOBAL && binding != STB_WEAK && binding != STB_GNU_UNIQUE) ||
                     ELF64_ST_VISIBILITY(symbol.st_other) != STV_DEFAULT)
                     continue;
-                info.exports.push_back({string_at(image, strings, symbol.st_name), ELF64_ST_TYPE(symbol.st_info),
+                info.exports.push_back({string_at(image, strings, symbol.st_name), static_cast<unsigned>(ELF64_ST_TYPE(symbol.st_info)),
                                         symbol.st_size, (sections[symbol.st_shndx].sh_flags & SHF_WRITE) != 0});
             }
         } else if (section.sh_type == SHT_DYNAMIC) {
