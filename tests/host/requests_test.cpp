@@ -144,6 +144,7 @@ TEST(Requests, SecondInitialisationReplacesTheState) {
 TEST(Requests, FailedInitialisationKeepsTheEarlierState) {
     start_initialisation(make_string("kept"), quick_step);
     ASSERT_EQ(wait_for_prefix("kept"), "kept");
+    step_entered = false;
     testing::internal::CaptureStderr();
     start_initialisation(make_string("lost"), failing_step);
     wait_for_step();
