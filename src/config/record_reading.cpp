@@ -82,9 +82,13 @@ bool read_optional_string(NotationReader& reader, std::optional<std::string>& lo
         if (!read_gap(reader) || !read_some_string(reader, value)) return false;
     } else if (reader.implicit_some() && string_ahead(reader)) {
         if (!read_string(reader, &value, "a string, `None` or `Some(\"...\")` for `log`")) return false;
+    } else if (reader.implicit_some()) {
+        return reader.fail_expected("a string, `None` or `Some(\"...\")` for `log`");
+    } else if (string_ahead(reader)) {
+        return reader.fail("expected `None` or `Some(\"...\")` for `log`, found " + reader.describe_at(reader.offset()) +
+                           "; a string alone needs `#![enable(implicit_some)]` at the top of the file");
     } else {
-        return reader.fail_expected(reader.implicit_some() ? "a string, `None` or `Some(\"...\")` for `log`"
-                                                           : "`None` or `Some(\"...\")` for `log`");
+        return reader.fail_expected("`None` or `Some(\"...\")` for `log`");
     }
     log = std::move(value);
     return true;
