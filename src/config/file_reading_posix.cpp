@@ -44,7 +44,8 @@ std::variant<std::string, SystemError> read_whole_file(const std::string& path) 
 
     std::string contents;
     struct stat status {};
-    if (::fstat(file.get(), &status) == 0 && status.st_size > 0) contents.reserve(static_cast<std::size_t>(status.st_size));
+    if (::fstat(file.get(), &status) == 0 && status.st_size > 0)
+        contents.reserve(static_cast<std::size_t>(status.st_size));
     for (;;) {
         const std::size_t used = contents.size();
         contents.resize(used + READ_CHUNK);
@@ -62,7 +63,8 @@ std::variant<std::string, SystemError> read_whole_file(const std::string& path) 
 std::string system_error_text(SystemError error) {
     char buffer[256] = {};
     std::string text = error_description(::strerror_r(error.number, buffer, sizeof buffer), buffer);
-    return text + " (os error " + std::to_string(error.number) + ")";
+    text.append(" (os error ").append(std::to_string(error.number)).append(")");
+    return text;
 }
 
 }  // namespace trovex::config_detail

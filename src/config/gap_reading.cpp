@@ -15,7 +15,10 @@ bool skip_block_comment(NotationReader& reader) {
     const std::size_t opening = reader.offset();
     reader.advance(2);
     std::size_t depth = 1;
-    while (!reader.at_end()) {
+    for (;;) {
+        const std::size_t candidate = reader.text().find_first_of("/*", reader.offset());
+        if (candidate == std::string_view::npos) break;
+        reader.advance(candidate - reader.offset());
         if (reader.starts_with("/*")) {
             ++depth;
             reader.advance(2);
@@ -26,7 +29,8 @@ bool skip_block_comment(NotationReader& reader) {
             reader.advance(1);
         }
     }
-    return reader.fail("the block comment that opens at " + reader.position_text(opening) + " is not closed");
+    reader.advance(reader.text().size() - reader.offset());
+    return reader.fail(joined({"the block comment that opens at ", reader.position_text(opening), " is not closed"}));
 }
 
 }  // namespace

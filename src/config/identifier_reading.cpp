@@ -36,9 +36,9 @@ bool read_identifier(NotationReader& reader, std::string_view& name, std::string
     if (!raw && is_raw_identifier_character(reader.peek())) {
         std::size_t run_end = end;
         while (is_raw_identifier_character(byte_at(reader.text(), run_end))) ++run_end;
-        const std::string written(reader.text().substr(start, run_end - start));
-        return reader.fail("`" + written + "` is not a plain name: a name holding `.`, `+` or `-` is written `r#" +
-                           written + "`");
+        const std::string_view written = reader.text().substr(start, run_end - start);
+        return reader.fail(joined(
+            {"`", written, "` is not a plain name: a name holding `.`, `+` or `-` is written `r#", written, "`"}));
     }
     const std::size_t name_start = raw ? start + 2 : start;
     name = reader.text().substr(name_start, end - name_start);

@@ -33,7 +33,7 @@ std::string byte_text(unsigned char byte) {
     return buffer;
 }
 
-std::string quoted(std::string_view text) { return "`" + std::string(text) + "`"; }
+std::string quoted(std::string_view text) { return joined({"`", text, "`"}); }
 
 // A run of name-like bytes (letters, digits, "_", ".", "+", "-"), so that a
 // description shows `open` or `1.5e3` whole.
@@ -44,10 +44,19 @@ std::string word_text(std::string_view text, std::size_t offset) {
         ++end;
     }
     const bool cut = end < text.size() && is_raw_identifier_character(static_cast<unsigned char>(text[end]));
-    return quoted(text.substr(offset, end - offset)) + (cut ? "..." : "");
+    return joined({"`", text.substr(offset, end - offset), cut ? "`..." : "`"});
 }
 
 }  // namespace
+
+std::string joined(std::initializer_list<std::string_view> parts) {
+    std::size_t length = 0;
+    for (const std::string_view part : parts) length += part.size();
+    std::string text;
+    text.reserve(length);
+    for (const std::string_view part : parts) text.append(part);
+    return text;
+}
 
 bool NotationReader::consume(char byte, std::string_view expected) {
     if (peek() != static_cast<unsigned char>(byte)) return fail_expected(expected);
@@ -57,7 +66,7 @@ bool NotationReader::consume(char byte, std::string_view expected) {
 
 bool NotationReader::take_level() {
     if (levels_left_ == 0) {
-        return fail("the value is nested more deeply than " + std::to_string(NESTING_BUDGET) + " levels allow");
+        return fail(joined({"the value is nested more deeply than ", std::to_string(NESTING_BUDGET), " levels allow"}));
     }
     --levels_left_;
     return true;
@@ -73,7 +82,7 @@ bool NotationReader::fail_at(std::size_t offset, std::string description) {
 }
 
 bool NotationReader::fail_expected(std::string_view expected) {
-    return fail("expected " + std::string(expected) + ", found " + describe_at(offset_));
+    return fail(joined({"expected ", expected, ", found ", describe_at(offset_)}));
 }
 
 Malformed NotationReader::failure() const {
@@ -103,7 +112,7 @@ std::string NotationReader::describe_at(std::size_t offset) const {
 
 std::string NotationReader::position_text(std::size_t offset) const {
     const TextPosition position = position_of(text_, offset);
-    return "line " + std::to_string(position.line) + ", column " + std::to_string(position.column);
+    return joined({"line ", std::to_string(position.line), ", column ", std::to_string(position.column)});
 }
 
 }  // namespace trovex::config_detail

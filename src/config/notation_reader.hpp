@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -72,6 +73,9 @@ private:
     std::size_t failure_offset_ = 0;
     std::string failure_description_;
 };
+
+// The parts one after another, for the descriptions of failures.
+std::string joined(std::initializer_list<std::string_view> parts);
 
 // Reads one part of the text inside one further level of the nesting budget.
 template <class ReadPart>

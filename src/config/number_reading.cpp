@@ -28,8 +28,8 @@ bool fits(std::uint64_t magnitude, bool overflowed, Sign sign) {
 
 std::string written_number(const NotationReader& reader, std::size_t start) {
     const std::string_view written = reader.text().substr(start, reader.offset() - start);
-    if (written.size() <= QUOTED_NUMBER_LIMIT) return "`" + std::string(written) + "`";
-    return "`" + std::string(written.substr(0, QUOTED_NUMBER_LIMIT)) + "...`";
+    if (written.size() <= QUOTED_NUMBER_LIMIT) return joined({"`", written, "`"});
+    return joined({"`", written.substr(0, QUOTED_NUMBER_LIMIT), "...`"});
 }
 
 // Accumulates digits into a 64-bit magnitude, noting when it no longer fits.
@@ -66,8 +66,8 @@ std::optional<Base> base_marked_ahead(const NotationReader& reader) {
 bool read_based_integer(NotationReader& reader, std::size_t start, Sign sign, Base base) {
     const int first = hexadecimal_value(reader.peek());
     if (first < 0 || static_cast<unsigned>(first) >= base.radix) {
-        return reader.fail_expected(std::string(base.digit_name) + " after `" +
-                                    std::string(reader.text().substr(reader.offset() - 2, 2)) + "`");
+        return reader.fail_expected(
+            joined({base.digit_name, " after `", reader.text().substr(reader.offset() - 2, 2), "`"}));
     }
     Magnitude magnitude;
     // Letters belong to the number's token here, so that a stray one reads as a wrong digit.
@@ -76,15 +76,16 @@ bool read_based_integer(NotationReader& reader, std::size_t start, Sign sign, Ba
         if (byte != '_') {
             const int digit = hexadecimal_value(byte);
             if (digit < 0 || static_cast<unsigned>(digit) >= base.radix) {
-                return reader.fail("`" + std::string(1, static_cast<char>(byte)) + "` is not " + base.digit_name);
+                return reader.fail(
+                    joined({"`", std::string(1, static_cast<char>(byte)), "` is not ", base.digit_name}));
             }
             magnitude.add_digit(base.radix, static_cast<unsigned>(digit));
         }
         reader.advance(1);
     }
     if (fits(magnitude.value, magnitude.overflowed, sign)) return true;
-    return reader.fail_at(start, "the integer " + written_number(reader, start) + " does not fit in 64 bits" +
-                                     (sign == Sign::None ? "" : " with its sign"));
+    return reader.fail_at(start, joined({"the integer ", written_number(reader, start), " does not fit in 64 bits",
+                                         sign == Sign::None ? "" : " with its sign"}));
 }
 
 // A run of decimal digits and "_"; returns the count of digits.
@@ -119,8 +120,8 @@ bool read_float_rest(NotationReader& reader, std::size_t start, std::size_t inte
         }
     }
     if (saw_underscore) {
-        return reader.fail_at(start,
-                              "the floating-point number " + written_number(reader, start) + " cannot hold `_`");
+        return reader.fail_at(
+            start, joined({"the floating-point number ", written_number(reader, start), " cannot hold `_`"}));
     }
     return true;
 }
@@ -154,8 +155,9 @@ bool read_number(NotationReader& reader) {
     if (fits(magnitude.value, magnitude.overflowed, sign)) return true;
     // A decimal integer too large for 64 bits is read again as a floating-point number.
     if (!saw_underscore) return true;
-    return reader.fail_at(start, "the integer " + written_number(reader, start) +
-                                     " does not fit in 64 bits, and as a floating-point number it cannot hold `_`");
+    return reader.fail_at(start,
+                          joined({"the integer ", written_number(reader, start),
+                                  " does not fit in 64 bits, and as a floating-point number it cannot hold `_`"}));
 }
 
 }  // namespace trovex::config_detail

@@ -20,17 +20,18 @@ bool read_extension_name(NotationReader& reader) {
     }
     // Accepted for files shared with other readers; neither changes how this record reads.
     if (name == "unwrap_newtypes" || name == "unwrap_variant_newtypes") return true;
-    return reader.fail_at(start, "unknown extension `" + std::string(name) +
-                                     "`; the known ones are `implicit_some`, `unwrap_newtypes` and "
-                                     "`unwrap_variant_newtypes`");
+    return reader.fail_at(start, joined({"unknown extension `", name,
+                                         "`; the known ones are `implicit_some`, `unwrap_newtypes` and "
+                                         "`unwrap_variant_newtypes`"}));
 }
 
 // "#![enable(name, ...)]", with gaps after every token.
 bool read_extension_attribute(NotationReader& reader) {
     reader.advance(1);
     if (!read_gap(reader) ||
-        !reader.consume('!', "`!` after `#` (`#` opens an attribute such as `#![enable(implicit_some)]`; "
-                             "comments are written `//` or `/* */`)") ||
+        !reader.consume('!',
+                        "`!` after `#` (`#` opens an attribute such as `#![enable(implicit_some)]`; "
+                        "comments are written `//` or `/* */`)") ||
         !read_gap(reader) || !reader.consume('[', "`[` after `#!`") || !read_gap(reader)) {
         return false;
     }
@@ -38,7 +39,8 @@ bool read_extension_attribute(NotationReader& reader) {
     reader.advance(6);
     if (!read_gap(reader) || !reader.consume('(', "`(` after `enable`") || !read_gap(reader)) return false;
     if (reader.peek() == ')') return reader.fail_expected("an extension name");
-    return read_items(reader, ')', "`,` or `)` after the extension name", [&] { return read_extension_name(reader); }) &&
+    return read_items(reader, ')', "`,` or `)` after the extension name",
+                      [&] { return read_extension_name(reader); }) &&
            read_gap(reader) && reader.consume(']', "`]` to close the attribute");
 }
 
@@ -85,8 +87,9 @@ bool read_optional_string(NotationReader& reader, std::optional<std::string>& lo
     } else if (reader.implicit_some()) {
         return reader.fail_expected("a string, `None` or `Some(\"...\")` for `log`");
     } else if (string_ahead(reader)) {
-        return reader.fail("expected `None` or `Some(\"...\")` for `log`, found " + reader.describe_at(reader.offset()) +
-                           "; a string alone needs `#![enable(implicit_some)]` at the top of the file");
+        return reader.fail(
+            joined({"expected `None` or `Some(\"...\")` for `log`, found ", reader.describe_at(reader.offset()),
+                    "; a string alone needs `#![enable(implicit_some)]` at the top of the file"}));
     } else {
         return reader.fail_expected("`None` or `Some(\"...\")` for `log`");
     }
@@ -111,7 +114,7 @@ bool read_field(NotationReader& reader, RecordFields& fields) {
     std::string_view name;
     if (!read_nested(reader, [&] { return read_identifier(reader, name, "a field name"); })) return false;
     if ((name == "prefix" && fields.prefix_seen) || (name == "log" && fields.log_seen)) {
-        return reader.fail("the field `" + std::string(name) + "` is given twice");
+        return reader.fail(joined({"the field `", name, "` is given twice"}));
     }
     return read_gap(reader) && reader.consume(':', "`:` after the field name") && read_gap(reader) &&
            read_nested(reader, [&] { return read_field_value(reader, name, fields); });
@@ -124,7 +127,7 @@ bool read_record_name(NotationReader& reader) {
     std::string_view name;
     if (!read_identifier(reader, name, "the record name `Config` or `(`")) return false;
     if (name == "Config") return true;
-    return reader.fail_at(start, "expected the record name `Config` or `(`, found `" + std::string(name) + "`");
+    return reader.fail_at(start, joined({"expected the record name `Config` or `(`, found `", name, "`"}));
 }
 
 bool read_record(NotationReader& reader, Config& config) {

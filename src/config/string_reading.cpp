@@ -43,8 +43,8 @@ bool read_unicode_escape(NotationReader& reader, std::string* value) {
         return false;
     }
     if (code > LAST_CODE_POINT || (code >= FIRST_SURROGATE && code <= LAST_SURROGATE)) {
-        const std::string written(reader.text().substr(escape_start, reader.offset() - escape_start));
-        return reader.fail_at(escape_start, "`" + written + "` is not a Unicode scalar value");
+        const std::string_view written = reader.text().substr(escape_start, reader.offset() - escape_start);
+        return reader.fail_at(escape_start, joined({"`", written, "` is not a Unicode scalar value"}));
     }
     if (value) append_utf8(*value, code);
     return true;
@@ -81,7 +81,7 @@ bool read_quoted_string(NotationReader& reader, std::string* value) {
         const std::size_t stop = text.find_first_of("\"\\", reader.offset());
         if (stop == std::string_view::npos) {
             reader.advance(text.size() - reader.offset());
-            return reader.fail("the string that opens at " + reader.position_text(opening) + " is not closed");
+            return reader.fail(joined({"the string that opens at ", reader.position_text(opening), " is not closed"}));
         }
         if (value) value->append(text.substr(reader.offset(), stop - reader.offset()));
         reader.advance(stop - reader.offset());
@@ -109,8 +109,8 @@ bool read_raw_string(NotationReader& reader, std::string* value) {
         const std::size_t quote = text.find('"', from);
         if (quote == std::string_view::npos) {
             reader.advance(text.size() - reader.offset());
-            return reader.fail("the raw string that opens at " + reader.position_text(opening) +
-                               " is not closed by `\"" + std::string(hashes, '#') + "`");
+            return reader.fail(joined({"the raw string that opens at ", reader.position_text(opening),
+                                       " is not closed by `\"", std::string(hashes, '#'), "`"}));
         }
         std::size_t after = quote + 1;
         while (after - quote - 1 < hashes && after < text.size() && text[after] == '#') ++after;

@@ -34,9 +34,8 @@ bool named_fields_ahead(const NotationReader& reader) {
 
 bool skip_named_field(NotationReader& reader) {
     std::string_view name;
-    return read_nested(reader, [&] { return read_identifier(reader, name, "a field name"); }) &&
-           read_gap(reader) && reader.consume(':', "`:` after the field name") && read_gap(reader) &&
-           skip_nested_value(reader);
+    return read_nested(reader, [&] { return read_identifier(reader, name, "a field name"); }) && read_gap(reader) &&
+           reader.consume(':', "`:` after the field name") && read_gap(reader) && skip_nested_value(reader);
 }
 
 // "(", then named fields or plain values, then ")".
@@ -102,16 +101,36 @@ bool skip_word(NotationReader& reader, std::string_view word) {
 }  // namespace
 
 // The forms are tried in a fixed order: words first, so that `true(1)` is the
-// value true followed by stray text, never a name with a body.
+// value true followed by stray text, never a name with a body. The first byte
+// picks the words worth trying.
 bool skip_value(NotationReader& reader) {
-    if (skip_word(reader, "true") || skip_word(reader, "false")) return true;
-    if (skip_word(reader, "Some")) return read_gap(reader) && skip_some_content(reader);
-    if (skip_word(reader, "None")) return true;
-    if (reader.starts_with("()")) {
-        reader.advance(2);
-        return true;
+    switch (reader.peek()) {
+        case 't':
+            if (skip_word(reader, "true")) return true;
+            break;
+        case 'f':
+            if (skip_word(reader, "false")) return true;
+            break;
+        case 'S':
+            if (skip_word(reader, "Some")) return read_gap(reader) && skip_some_content(reader);
+            break;
+        case 'N':
+            if (skip_word(reader, "None") || skip_word(reader, "NaN")) return true;
+            break;
+        case 'i':
+            if (skip_word(reader, "inf")) return true;
+            break;
+        case '-':
+            if (skip_word(reader, "-inf")) return true;
+            break;
+        case '(':
+            if (reader.peek(1) == ')') {
+                reader.advance(2);
+                return true;
+            }
+            break;
+        default: break;
     }
-    if (skip_word(reader, "inf") || skip_word(reader, "-inf") || skip_word(reader, "NaN")) return true;
     if (!raw_string_ahead(reader) && is_identifier_start(reader.peek())) return skip_named_value(reader);
     return skip_value_by_first_byte(reader);
 }

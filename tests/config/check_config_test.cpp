@@ -24,8 +24,8 @@ TEST(ConfigurationCheck, ReportsThePrefixAndTheJoinedLogPath) {
     directory.write("trovex.obn", "(prefix: \":o\", log: Some(\"logs/plugin.txt\"))");
     const CheckOutcome outcome = check_configuration(directory.path());
     EXPECT_EQ(outcome.exit_status, FILE_USED);
-    EXPECT_EQ(outcome.report, directory.file("trovex.obn") + ": used\nprefix: \":o\"\nlog: " +
-                                  directory.file("logs/plugin.txt") + "\n");
+    EXPECT_EQ(outcome.report, directory.file("trovex.obn") +
+                                  ": used\nprefix: \":o\"\nlog: " + directory.file("logs/plugin.txt") + "\n");
     EXPECT_FALSE(file_exists(directory.file("logs")));
 }
 
@@ -56,7 +56,7 @@ TEST(ConfigurationCheck, ReportsWhyAFileIsNotUsed) {
 
 TEST(ConfigurationCheck, PrintsAPrefixThatReadsBackAsTheSamePrefix) {
     for (const std::string& prefix : {std::string(""), std::string(" :o "), std::string("say \"hi\" \\ back"),
-                                     "tab\tline\ncr\rnul\0bell\x07 del\x7F"s, std::string("é ✓ 😀")}) {
+                                      "tab\tline\ncr\rnul\0bell\x07 del\x7F"s, std::string("é ✓ 😀")}) {
         const std::string printed = quoted_in_notation(prefix);
         const std::variant<Config, Malformed> reread = parse_config("(prefix: " + printed + ")");
         ASSERT_TRUE(std::holds_alternative<Config>(reread)) << printed;
@@ -108,7 +108,8 @@ TEST(CheckProgram, FindsTheDirectoryThroughXdgConfigHomeOrHome) {
     ASSERT_EQ(::mkdir(home.file(".config/anyrun").c_str(), 0755), 0);
     home.write(".config/anyrun/trovex.obn", "(prefix: \":home\")");
 
-    const ProgramRun through_xdg = run_check_program("XDG_CONFIG_HOME='" + xdg.path() + "' HOME='" + home.path() + "'", "");
+    const ProgramRun through_xdg =
+        run_check_program("XDG_CONFIG_HOME='" + xdg.path() + "' HOME='" + home.path() + "'", "");
     EXPECT_EQ(through_xdg.exit_status, 0) << through_xdg.output;
     EXPECT_NE(through_xdg.output.find("prefix: \":xdg\""), std::string::npos) << through_xdg.output;
 

@@ -41,8 +41,9 @@ INSTANTIATE_TEST_SUITE_P(
                      "/tmp/plugin.log"},
         AcceptedText{R"((prefix: ":o", colours: [1, 0x2f, {"a": (x: 1.5)}], mode: Fast))", ":o", std::nullopt},
         AcceptedText{R"((prefix: ""))", "", std::nullopt},
-        AcceptedText{R"((prefix: ":o", theme: Dark, sizes: [1, 2.5, -3, 0x1F], extra: {"k": Some((a: 'x', b: None))},))",
-                     ":o", std::nullopt},
+        AcceptedText{
+            R"((prefix: ":o", theme: Dark, sizes: [1, 2.5, -3, 0x1F], extra: {"k": Some((a: 'x', b: None))},))", ":o",
+            std::nullopt},
         AcceptedText{"(prefix: \":o\") // the end, without a line feed", ":o", std::nullopt},
         AcceptedText{IMPLICIT_SOME + R"((prefix: ":o", log: "plugin.log"))", ":o", "plugin.log"},
         AcceptedText{IMPLICIT_SOME + R"((prefix: ":o", log: Some "plugin.log"))", ":o", "plugin.log"},
@@ -70,28 +71,28 @@ INSTANTIATE_TEST_SUITE_P(
         AcceptedText{R"((prefix: "// no comment /* here */"))", "// no comment /* here */", std::nullopt},
         AcceptedText{R"(# ! [ enable ( implicit_some , ) ] (prefix: ":o", log: "x"))", ":o", "x"},
         AcceptedText{"#!/* c */[enable(r#implicit_some)]\n(prefix: \":o\", log: r\"x\")", ":o", "x"},
-        AcceptedText{R"(#![enable(unwrap_newtypes)] #![enable(unwrap_variant_newtypes, implicit_some)] (prefix: ":o", log: "x"))",
-                     ":o", "x"},
+        AcceptedText{
+            R"(#![enable(unwrap_newtypes)] #![enable(unwrap_variant_newtypes, implicit_some)] (prefix: ":o", log: "x"))",
+            ":o", "x"},
         AcceptedText{R"(#![enable(unwrap_newtypes, unwrap_variant_newtypes)] (prefix: ":o", log: Some("x")))", ":o",
                      "x"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Strings, AcceptedTexts,
-    ::testing::Values(
-        AcceptedText{R"((prefix: "é"))", "\xC3\xA9", std::nullopt},
-        AcceptedText{R"((prefix: "\u{e9}"))", "\xC3\xA9", std::nullopt},
-        AcceptedText{R"((prefix: "\xe9"))", "\xC3\xA9", std::nullopt},
-        AcceptedText{R"((prefix: "\xFF\x7f\x41"))", "\xC3\xBF\x7F" "A", std::nullopt},
-        AcceptedText{R"((prefix: "\u{1F600}\u{10FFFF}\u{000041}"))", "\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF" "A",
-                     std::nullopt},
-        AcceptedText{R"((prefix: "\"\\\'\n\r\t\0|\x00|\u{0}"))", "\"\\'\n\r\t\0|\0|\0"s, std::nullopt},
-        AcceptedText{"(prefix: \"two\r\nlines\ttab\")", "two\r\nlines\ttab", std::nullopt},
-        AcceptedText{R"((prefix: r""))", "", std::nullopt},
-        AcceptedText{R"((prefix: r"C:\path\n"))", R"(C:\path\n)", std::nullopt},
-        AcceptedText{R"((prefix: r#"say "hi""#))", R"(say "hi")", std::nullopt},
-        AcceptedText{R"((prefix: r##"a"#b"##))", R"(a"#b)", std::nullopt},
-        AcceptedText{R"((prefix: r#"""#))", R"(")", std::nullopt},
-        AcceptedText{"(prefix: r\"line\nbreak\")", "line\nbreak", std::nullopt}));
+    ::testing::Values(AcceptedText{R"((prefix: "é"))", "\xC3\xA9", std::nullopt},
+                      AcceptedText{R"((prefix: "\u{e9}"))", "\xC3\xA9", std::nullopt},
+                      AcceptedText{R"((prefix: "\xe9"))", "\xC3\xA9", std::nullopt},
+                      AcceptedText{R"((prefix: "\xFF\x7f\x41"))", "\xC3\xBF\x7F\x41", std::nullopt},
+                      AcceptedText{R"((prefix: "\u{1F600}\u{10FFFF}\u{000041}"))",
+                                   "\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF\x41", std::nullopt},
+                      AcceptedText{R"((prefix: "\"\\\'\n\r\t\0|\x00|\u{0}"))", "\"\\'\n\r\t\0|\0|\0"s, std::nullopt},
+                      AcceptedText{"(prefix: \"two\r\nlines\ttab\")", "two\r\nlines\ttab", std::nullopt},
+                      AcceptedText{R"((prefix: r""))", "", std::nullopt},
+                      AcceptedText{R"((prefix: r"C:\path\n"))", R"(C:\path\n)", std::nullopt},
+                      AcceptedText{R"((prefix: r#"say "hi""#))", R"(say "hi")", std::nullopt},
+                      AcceptedText{R"((prefix: r##"a"#b"##))", R"(a"#b)", std::nullopt},
+                      AcceptedText{R"((prefix: r#"""#))", R"(")", std::nullopt},
+                      AcceptedText{"(prefix: r\"line\nbreak\")", "line\nbreak", std::nullopt}));
 
 INSTANTIATE_TEST_SUITE_P(
     SkippedValues, AcceptedTexts,
@@ -99,21 +100,27 @@ INSTANTIATE_TEST_SUITE_P(
         AcceptedText{R"((prefix: ":o", a: true, b: false, c: (), d: None, e: Some(1), f: Some(Some(None),)))", ":o",
                      std::nullopt},
         AcceptedText{R"((prefix: ":o", a: inf, b: -inf, c: NaN, d: +inf, e: -NaN, f: +NaN))", ":o", std::nullopt},
-        AcceptedText{R"((prefix: ":o", a: Red, b: r#Blue, c: truex, d: NaNa, e: infinity, f: Nonesuch, g: Something, h: nan))",
-                     ":o", std::nullopt},
-        AcceptedText{R"((prefix: ":o", a: Point(x: 1, y: -2), b: Pair(1, 2,), c: Empty(), d: Empty ( ), e: Named  (a: 1)))",
-                     ":o", std::nullopt},
+        AcceptedText{
+            R"((prefix: ":o", a: Red, b: r#Blue, c: truex, d: NaNa, e: infinity, f: Nonesuch, g: Something, h: nan))",
+            ":o", std::nullopt},
+        AcceptedText{
+            R"((prefix: ":o", a: Point(x: 1, y: -2), b: Pair(1, 2,), c: Empty(), d: Empty ( ), e: Named  (a: 1)))",
+            ":o", std::nullopt},
         AcceptedText{R"((prefix: ":o", a: (1, "two", '3'), b: ( ), c: (r#x-y: 1, z: 2,), d: (a: (a: (a: 1)))))", ":o",
                      std::nullopt},
-        AcceptedText{R"((prefix: ":o", a: [], b: [1,], c: [[], [[]]], d: {}, e: {1: 2, "a": [3],}, f: {(1, 2): {[]: ()}}))",
-                     ":o", std::nullopt},
-        AcceptedText{R"((prefix: ":o", a: 0, b: 007, c: 1_000, d: 1__, e: 0xFF_FF, f: 0o7_7, g: 0b1010_1010, h: 0xaBcD))",
-                     ":o", std::nullopt},
-        AcceptedText{R"((prefix: ":o", a: 18446744073709551615, b: 0xFFFFFFFFFFFFFFFF, c: -9223372036854775808, d: -0x8000000000000000, e: +0x7FFFFFFFFFFFFFFF))",
-                     ":o", std::nullopt},
+        AcceptedText{
+            R"((prefix: ":o", a: [], b: [1,], c: [[], [[]]], d: {}, e: {1: 2, "a": [3],}, f: {(1, 2): {[]: ()}}))",
+            ":o", std::nullopt},
+        AcceptedText{
+            R"((prefix: ":o", a: 0, b: 007, c: 1_000, d: 1__, e: 0xFF_FF, f: 0o7_7, g: 0b1010_1010, h: 0xaBcD))", ":o",
+            std::nullopt},
+        AcceptedText{
+            R"((prefix: ":o", a: 18446744073709551615, b: 0xFFFFFFFFFFFFFFFF, c: -9223372036854775808, d: -0x8000000000000000, e: +0x7FFFFFFFFFFFFFFF))",
+            ":o", std::nullopt},
         // Decimal integers too large for 64 bits are read as floating-point numbers.
-        AcceptedText{R"((prefix: ":o", a: 18446744073709551616, b: -9223372036854775809, c: +9223372036854775808, d: 99999999999999999999999999999))",
-                     ":o", std::nullopt},
+        AcceptedText{
+            R"((prefix: ":o", a: 18446744073709551616, b: -9223372036854775809, c: +9223372036854775808, d: 99999999999999999999999999999))",
+            ":o", std::nullopt},
         AcceptedText{R"((prefix: ":o", a: 1.5, b: .5, c: 2., d: 1e-3, e: 1E+3, f: -0.0, g: 1.e5, h: +.5e1, i: 0.5))",
                      ":o", std::nullopt},
         AcceptedText{R"((prefix: ":o", a: 'x', b: 'é', c: '\'', d: '\u{1F600}', e: '\x41', f: '"', g: '\\', h: ' '))",
@@ -121,8 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
         AcceptedText{R"((prefix: ":o", a: "\"\\\'\n\r\t\0\xff\u{10FFFF}", b: r#"x"y"#, c: r"", d: "multi
 line"))",
                      ":o", std::nullopt},
-        AcceptedText{IMPLICIT_SOME + R"((prefix: ":o", a: Some 1, b: Some Some [1], c: Some(2)))", ":o",
-                     std::nullopt},
+        AcceptedText{IMPLICIT_SOME + R"((prefix: ":o", a: Some 1, b: Some Some [1], c: Some(2)))", ":o", std::nullopt},
         AcceptedText{R"((prefix: ":o", a: [ 1 , /* c */ 2 // d
         , ] , b : { 1 : 2 } , ))",
                      ":o", std::nullopt}));
@@ -148,71 +154,75 @@ TEST_P(RejectedTexts, FailWhereTheReaderGaveUp) {
 
 INSTANTIATE_TEST_SUITE_P(
     RecordAndFields, RejectedTexts,
-    ::testing::Values(
-        RejectedText{"", 1, 1}, RejectedText{"  \n\t", 2, 2}, RejectedText{"/* only */ // comments\n", 2, 1},
-        RejectedText{"\xEF\xBB\xBF(prefix: \":o\")", 1, 1},
-        // A missing prefix is reported at the closing parenthesis.
-        RejectedText{R"((log: Some("plugin.log")))", 1, 25}, RejectedText{R"((Prefix: ":o"))", 1, 14},
-        RejectedText{"(\n)", 2, 1},
-        // A field given twice is reported just after its second name, whatever the value.
-        RejectedText{R"((prefix: ":o", prefix: ":p"))", 1, 22},
-        RejectedText{R"((log: None, prefix: ":o", log: bad value))", 1, 30},
-        RejectedText{"(prefix: \":o\",\n r#prefix: 1)", 2, 10},
-        RejectedText{R"((prefix: ":o") (prefix: ":p"))", 1, 16}, RejectedText{R"((prefix: ":o"),)", 1, 15}));
+    ::testing::Values(RejectedText{"", 1, 1}, RejectedText{"  \n\t", 2, 2},
+                      RejectedText{"/* only */ // comments\n", 2, 1},
+                      RejectedText{"\xEF\xBB\xBF(prefix: \":o\")", 1, 1},
+                      // A missing prefix is reported at the closing parenthesis.
+                      RejectedText{R"((log: Some("plugin.log")))", 1, 25}, RejectedText{R"((Prefix: ":o"))", 1, 14},
+                      RejectedText{"(\n)", 2, 1},
+                      // A field given twice is reported just after its second name, whatever the value.
+                      RejectedText{R"((prefix: ":o", prefix: ":p"))", 1, 22},
+                      RejectedText{R"((log: None, prefix: ":o", log: bad value))", 1, 30},
+                      RejectedText{"(prefix: \":o\",\n r#prefix: 1)", 2, 10},
+                      RejectedText{R"((prefix: ":o") (prefix: ":p"))", 1, 16},
+                      RejectedText{R"((prefix: ":o"),)", 1, 15}));
 
 INSTANTIATE_TEST_SUITE_P(
     NamesAndValuesOfTheRecord, RejectedTexts,
-    ::testing::Values(
-        RejectedText{R"(config(prefix: ":o"))", 1, 1}, RejectedText{R"(Settings(prefix: ":o"))", 1, 1},
-        RejectedText{R"(1(prefix: ":o"))", 1, 1}, RejectedText{R"(r#Config-x(prefix: ":o"))", 1, 1},
-        RejectedText{R"(Config.x(prefix: ":o"))", 1, 7}, RejectedText{"Config", 1, 7},
-        RejectedText{R"((prefix: :open))", 1, 10}, RejectedText{R"((prefix: 1))", 1, 10},
-        RejectedText{R"((prefix: Some(":o")))", 1, 10}, RejectedText{R"((prefix: red))", 1, 10},
-        RejectedText{R"((prefix: ":o", log: "plugin.log"))", 1, 21},
-        RejectedText{R"((prefix: ":o", log: Some "x"))", 1, 26}, RejectedText{R"((prefix: ":o", log: x))", 1, 21},
-        RejectedText{R"((prefix: ":o", log: Some(1)))", 1, 26},
-        RejectedText{R"((prefix: ":o", log: Some("x" "y")))", 1, 30},
-        RejectedText{R"(#![enable(implicit_some)](prefix: ":o", log: Some(None)))", 1, 51},
-        RejectedText{R"(#![enable(implicit_some)](prefix: ":o", log: 1))", 1, 46},
-        RejectedText{R"((, prefix: ":o"))", 1, 2}, RejectedText{R"((prefix: ":o",, a: 1))", 1, 15},
-        RejectedText{R"((prefix: ":o" a: 1))", 1, 15}, RejectedText{R"((prefix ":o"))", 1, 9},
-        RejectedText{R"((prefix: ":o")", 1, 14}, RejectedText{R"((pre-fix: 1, prefix: ":o"))", 1, 5},
-        RejectedText{R"((log.file: 1, prefix: ":o"))", 1, 5}, RejectedText{R"((1a: 1, prefix: ":o"))", 1, 2},
-        RejectedText{R"((prefix: ":o", é: 1))", 1, 16}, RejectedText{"(prefix: \":o\"\f)", 1, 14}));
+    ::testing::Values(RejectedText{R"(config(prefix: ":o"))", 1, 1}, RejectedText{R"(Settings(prefix: ":o"))", 1, 1},
+                      RejectedText{R"(1(prefix: ":o"))", 1, 1}, RejectedText{R"(r#Config-x(prefix: ":o"))", 1, 1},
+                      RejectedText{R"(Config.x(prefix: ":o"))", 1, 7}, RejectedText{"Config", 1, 7},
+                      RejectedText{R"((prefix: :open))", 1, 10}, RejectedText{R"((prefix: 1))", 1, 10},
+                      RejectedText{R"((prefix: Some(":o")))", 1, 10}, RejectedText{R"((prefix: red))", 1, 10},
+                      RejectedText{R"((prefix: ":o", log: "plugin.log"))", 1, 21},
+                      RejectedText{R"((prefix: ":o", log: Some "x"))", 1, 26},
+                      RejectedText{R"((prefix: ":o", log: x))", 1, 21},
+                      RejectedText{R"((prefix: ":o", log: Some(1)))", 1, 26},
+                      RejectedText{R"((prefix: ":o", log: Some("x" "y")))", 1, 30},
+                      RejectedText{R"(#![enable(implicit_some)](prefix: ":o", log: Some(None)))", 1, 51},
+                      RejectedText{R"(#![enable(implicit_some)](prefix: ":o", log: 1))", 1, 46},
+                      RejectedText{R"((, prefix: ":o"))", 1, 2}, RejectedText{R"((prefix: ":o",, a: 1))", 1, 15},
+                      RejectedText{R"((prefix: ":o" a: 1))", 1, 15}, RejectedText{R"((prefix ":o"))", 1, 9},
+                      RejectedText{R"((prefix: ":o")", 1, 14}, RejectedText{R"((pre-fix: 1, prefix: ":o"))", 1, 5},
+                      RejectedText{R"((log.file: 1, prefix: ":o"))", 1, 5},
+                      RejectedText{R"((1a: 1, prefix: ":o"))", 1, 2}, RejectedText{R"((prefix: ":o", é: 1))", 1, 16},
+                      RejectedText{"(prefix: \":o\"\f)", 1, 14}));
 
 INSTANTIATE_TEST_SUITE_P(
     GapsAndAttributes, RejectedTexts,
-    ::testing::Values(
-        RejectedText{R"(/* a /* b */ (prefix: ":o"))", 1, 28}, RejectedText{"# settings\n(prefix: \":o\")", 1, 3},
-        RejectedText{R"((prefix: ":o") /)", 1, 17}, RejectedText{R"((prefix: ":o") /x)", 1, 17},
-        RejectedText{R"(#![enable()] (prefix: ":o"))", 1, 11}, RejectedText{R"(#![enable(foo)] (prefix: ":o"))", 1, 11},
-        RejectedText{R"(#![enable(Implicit_some)] (prefix: ":o"))", 1, 11},
-        RejectedText{R"(#![enable(implicit_some unwrap_newtypes)] (prefix: ":o"))", 1, 25},
-        RejectedText{R"(#[enable(implicit_some)] (prefix: ":o"))", 1, 2},
-        RejectedText{R"(#!enable(implicit_some) (prefix: ":o"))", 1, 3},
-        RejectedText{R"(#![enable implicit_some] (prefix: ":o"))", 1, 11},
-        RejectedText{R"(#![enable(implicit_some) (prefix: ":o"))", 1, 26},
-        RejectedText{R"(#![enable(,implicit_some)] (prefix: ":o"))", 1, 11},
-        RejectedText{R"(#![disable(implicit_some)] (prefix: ":o"))", 1, 4}, RejectedText{"#", 1, 2},
-        RejectedText{"#![enable(implicit_some)]", 1, 26},
-        RejectedText{R"((prefix: ":o") #![enable(implicit_some)])", 1, 16}));
+    ::testing::Values(RejectedText{R"(/* a /* b */ (prefix: ":o"))", 1, 28},
+                      RejectedText{"# settings\n(prefix: \":o\")", 1, 3}, RejectedText{R"((prefix: ":o") /)", 1, 17},
+                      RejectedText{R"((prefix: ":o") /x)", 1, 17},
+                      RejectedText{R"(#![enable()] (prefix: ":o"))", 1, 11},
+                      RejectedText{R"(#![enable(foo)] (prefix: ":o"))", 1, 11},
+                      RejectedText{R"(#![enable(Implicit_some)] (prefix: ":o"))", 1, 11},
+                      RejectedText{R"(#![enable(implicit_some unwrap_newtypes)] (prefix: ":o"))", 1, 25},
+                      RejectedText{R"(#[enable(implicit_some)] (prefix: ":o"))", 1, 2},
+                      RejectedText{R"(#!enable(implicit_some) (prefix: ":o"))", 1, 3},
+                      RejectedText{R"(#![enable implicit_some] (prefix: ":o"))", 1, 11},
+                      RejectedText{R"(#![enable(implicit_some) (prefix: ":o"))", 1, 26},
+                      RejectedText{R"(#![enable(,implicit_some)] (prefix: ":o"))", 1, 11},
+                      RejectedText{R"(#![disable(implicit_some)] (prefix: ":o"))", 1, 4}, RejectedText{"#", 1, 2},
+                      RejectedText{"#![enable(implicit_some)]", 1, 26},
+                      RejectedText{R"((prefix: ":o") #![enable(implicit_some)])", 1, 16}));
 
 INSTANTIATE_TEST_SUITE_P(
     StringsAndCharacters, RejectedTexts,
-    ::testing::Values(
-        RejectedText{R"((prefix: "abc))", 1, 15}, RejectedText{"(prefix: \"a\nbc)", 2, 4},
-        RejectedText{R"((prefix: "\q"))", 1, 12}, RejectedText{R"((prefix: "\x4"))", 1, 14},
-        RejectedText{R"((prefix: "\xG0"))", 1, 13}, RejectedText{R"((prefix: "\u41"))", 1, 13},
-        RejectedText{R"((prefix: "\u{}"))", 1, 14}, RejectedText{R"((prefix: "\u{1234567}"))", 1, 20},
-        RejectedText{R"((prefix: "\u{D800}"))", 1, 11}, RejectedText{R"((prefix: "\u{DFFF}"))", 1, 11},
-        RejectedText{R"((prefix: "\u{110000}"))", 1, 11}, RejectedText{R"((prefix: "\u{12"))", 1, 16},
-        RejectedText{R"((prefix: "\u{12x}"))", 1, 16}, RejectedText{R"((prefix: "\)", 1, 12},
-        RejectedText{R"x((prefix: r#"abc")x", 1, 17}, RejectedText{R"x((prefix: r#"abc"))x", 1, 18},
-        RejectedText{R"((prefix: r##"a"#))", 1, 18}, RejectedText{R"((prefix: r#abc))", 1, 12},
-        RejectedText{R"((prefix: ":o", a: ''))", 1, 20}, RejectedText{R"((prefix: ":o", a: 'ab'))", 1, 21},
-        RejectedText{R"((prefix: ":o", a: '''))", 1, 20}, RejectedText{R"((prefix: ":o", a: 'a)", 1, 21},
-        RejectedText{R"((prefix: ":o", a: '\q'))", 1, 21}, RejectedText{R"((prefix: ":o", a: ')", 1, 20},
-        RejectedText{R"((prefix: ":o", a: '\u{D800}'))", 1, 20}, RejectedText{R"((prefix: ":o", a: "\z"))", 1, 21}));
+    ::testing::Values(RejectedText{R"((prefix: "abc))", 1, 15}, RejectedText{"(prefix: \"a\nbc)", 2, 4},
+                      RejectedText{R"((prefix: "\q"))", 1, 12}, RejectedText{R"((prefix: "\x4"))", 1, 14},
+                      RejectedText{R"((prefix: "\xG0"))", 1, 13}, RejectedText{R"((prefix: "\u41"))", 1, 13},
+                      RejectedText{R"((prefix: "\u{}"))", 1, 14}, RejectedText{R"((prefix: "\u{1234567}"))", 1, 20},
+                      RejectedText{R"((prefix: "\u{D800}"))", 1, 11}, RejectedText{R"((prefix: "\u{DFFF}"))", 1, 11},
+                      RejectedText{R"((prefix: "\u{110000}"))", 1, 11}, RejectedText{R"((prefix: "\u{12"))", 1, 16},
+                      RejectedText{R"((prefix: "\u{12x}"))", 1, 16}, RejectedText{R"((prefix: "\)", 1, 12},
+                      RejectedText{R"x((prefix: r#"abc")x", 1, 17}, RejectedText{R"x((prefix: r#"abc"))x", 1, 18},
+                      RejectedText{R"((prefix: r##"a"#))", 1, 18}, RejectedText{R"((prefix: r#abc))", 1, 12},
+                      RejectedText{R"((prefix: ":o", a: ''))", 1, 20},
+                      RejectedText{R"((prefix: ":o", a: 'ab'))", 1, 21},
+                      RejectedText{R"((prefix: ":o", a: '''))", 1, 20}, RejectedText{R"((prefix: ":o", a: 'a)", 1, 21},
+                      RejectedText{R"((prefix: ":o", a: '\q'))", 1, 21}, RejectedText{R"((prefix: ":o", a: ')", 1, 20},
+                      RejectedText{R"((prefix: ":o", a: '\u{D800}'))", 1, 20},
+                      RejectedText{R"((prefix: ":o", a: "\z"))", 1, 21}));
 
 INSTANTIATE_TEST_SUITE_P(
     Numbers, RejectedTexts,
@@ -221,7 +231,8 @@ INSTANTIATE_TEST_SUITE_P(
         RejectedText{R"((prefix: ":o", a: 18_446_744_073_709_551_616))", 1, 19},
         RejectedText{R"((prefix: ":o", a: 18446744073709551616_))", 1, 19},
         RejectedText{R"((prefix: ":o", a: 0x1_0000_0000_0000_0000))", 1, 19},
-        RejectedText{R"((prefix: ":o", a: 0b11111111111111111111111111111111111111111111111111111111111111111))", 1, 19},
+        RejectedText{R"((prefix: ":o", a: 0b11111111111111111111111111111111111111111111111111111111111111111))", 1,
+                     19},
         RejectedText{R"((prefix: ":o", a: +0x8000000000000000))", 1, 19},
         RejectedText{R"((prefix: ":o", a: -0x8000000000000001))", 1, 19},
         RejectedText{R"((prefix: ":o", a: 0x))", 1, 21}, RejectedText{R"((prefix: ":o", a: 0x_1))", 1, 21},
@@ -263,8 +274,9 @@ TEST(MalformedText, SaysWhereAndWhatWasExpectedAndFound) {
         {R"((log: None))", "1:11: the record has no `prefix` field, which is required"},
         {"(prefix: \":o\",\n prefix: \":p\")", "2:8: the field `prefix` is given twice"},
         {R"(Settings(prefix: ":o"))", "1:1: expected the record name `Config` or `(`, found `Settings`"},
-        {R"((prefix: ":o", mode: Fast-er))", "1:26: `Fast-er` is not a plain name: a name holding `.`, `+` or `-` "
-                                             "is written `r#Fast-er`"},
+        {R"((prefix: ":o", mode: Fast-er))",
+         "1:26: `Fast-er` is not a plain name: a name holding `.`, `+` or `-` "
+         "is written `r#Fast-er`"},
         {R"(#![enable(implicit_sum)] (prefix: ":o"))",
          "1:11: unknown extension `implicit_sum`; the known ones are `implicit_some`, `unwrap_newtypes` and "
          "`unwrap_variant_newtypes`"},

@@ -9,19 +9,20 @@ namespace trovex::check_config {
 namespace {
 
 std::string used_report(const std::string& file, std::string_view directory, const Config& config) {
-    std::string report = file + ": used\n";
-    report += "prefix: " + quoted_in_notation(config.prefix) + "\n";
+    std::string report = file;
+    report.append(": used\nprefix: ").append(quoted_in_notation(config.prefix)).append("\nlog: ");
     // The log output joins `log` to the directory the same way.
-    report += config.log ? "log: " + join_path(directory, *config.log) + "\n" : "log: none\n";
+    report.append(config.log ? join_path(directory, *config.log) : "none").append("\n");
     return report;
 }
 
 std::string not_used_report(const std::string& file, const ConfigError& error) {
-    const Config defaults;
-    std::string report = file + ": ";
+    std::string report = file;
+    report.append(": ");
     error.append_to(report);
-    report += "\nThe plugin does not use this file; it takes the defaults: prefix " +
-              quoted_in_notation(defaults.prefix) + ", no log.\n";
+    report.append("\nThe plugin does not use this file; it takes the defaults: prefix ")
+        .append(quoted_in_notation(Config{}.prefix))
+        .append(", no log.\n");
     return report;
 }
 
