@@ -1,9 +1,11 @@
-// The plugin's configuration and the initialisation step that reads it.
+// The plugin's configuration, the reader of its file and the initialisation step.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "logging/logging.hpp"
 
@@ -12,6 +14,8 @@ namespace trovex {
 struct Config {
     std::string prefix = ":open";
     std::optional<std::string> log;  // a path, relative to the configuration directory unless absolute
+
+    bool operator==(const Config&) const = default;
 };
 
 // What initialisation produces and every later operation may read.
@@ -19,6 +23,50 @@ struct State {
     Config config;
     std::optional<LogGuard> log_guard;  // present when a log file was opened
 };
+
+// The name of the configuration file inside the configuration directory.
+inline constexpr std::string_view CONFIG_FILE_NAME = "trovex.obn";
+
+// Why a text is not a Config: where the reader gave up and what it found wrong.
+struct Malformed {
+    std::size_t line = 1;    // counted from 1
+    std::size_t column = 1;  // in bytes, counted from 1 on every line
+    std::string description;
+
+    // Appends the text form "line:column: description".
+    void append_to(std::string& out) const;
+    std::string text() const;
+
+    bool operator==(const Malformed&) const = default;
+};
+
+// The file cannot be opened or read, or its bytes are not UTF-8.
+struct Unreadable {
+    std::string cause;  // the cause's own text, e.g. "No such file or directory (os error 2)"
+
+    bool operator==(const Unreadable&) const = default;
+};
+
+// Why the configuration file cannot be used.
+struct ConfigError {
+    std::variant<Unreadable, Malformed> reason;
+
+    // Appends the error's text: the cause's text, or the failure's text form.
+    void append_to(std::string& out) const;
+    std::string text() const;
+};
+
+// Reads `text` as a Config in the configuration notation; nothing of a rejected
+// text is used.
+std::variant<Config, Malformed> parse_config(std::string_view text);
+
+// Joins `name` to `directory` as the plugin does for its files: an absolute
+// `name` stands alone; otherwise one "/" goes between the two, unless
+// `directory` is empty or already ends with "/".
+std::string join_path(std::string_view directory, std::string_view name);
+
+// Reads and parses the configuration file in `directory`.
+std::variant<Config, ConfigError> load_config(std::string_view directory);
 
 // [initialisation thread] Reads the configuration in `directory`, falling back
 // to the defaults, and starts the log it names. Throws LogSetupFailure when the

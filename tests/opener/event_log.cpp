@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -61,6 +62,13 @@ EventLog::EventLog() {
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     directory_ = pattern;
     guard_ = std::make_unique<LogGuard>(start_log_output(directory_.string(), FILE_NAME));
+    // The file may still be written to while the process ends; unlinking it then
+    // is harmless.
+    static const std::filesystem::path* const removed_at_exit = &directory_;
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(*removed_at_exit, ignored);
+    });
     skip_to_end();
 }
 

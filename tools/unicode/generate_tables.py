@@ -20,9 +20,9 @@ import sys
 EXPECTED_VERSION = "15.0.0"
 SKIP = 77
 
-# The general categories that the opener asks about, in the order of the C++
-# enumeration: the numeric ones (name characters) and those that a quoted
-# text form escapes.
+# The general categories that the opener asks about, named as in the C++
+# enumeration GeneralCategory: the numeric ones (name characters) and those
+# that the quoted forms escape.
 TRACKED_CATEGORIES = ["Nd", "Nl", "No", "Cc", "Cf", "Cs", "Co", "Zl", "Zp", "Zs", "Cn"]
 
 LAST_CODE_POINT = 0x10FFFF

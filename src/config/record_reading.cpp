@@ -1,0 +1,169 @@
+// The document: extension attributes, then the one record with its fields.
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "config/config.hpp"
+#include "config/notation_parts.hpp"
+
+namespace trovex {
+namespace config_detail {
+namespace {
+
+bool read_extension_name(NotationReader& reader) {
+    const std::size_t start = reader.offset();
+    std::string_view name;
+    if (!read_identifier(reader, name, "an extension name")) return false;
+    if (name == "implicit_some") {
+        reader.enable_implicit_some();
+        return true;
+    }
+    // Accepted for files shared with other readers; neither changes how this record reads.
+    if (name == "unwrap_newtypes" || name == "unwrap_variant_newtypes") return true;
+    return reader.fail_at(start, joined({"unknown extension `", name,
+                                         "`; the known ones are `implicit_some`, `unwrap_newtypes` and "
+                                         "`unwrap_variant_newtypes`"}));
+}
+
+// "#![enable(name, ...)]", with gaps after every token.
+bool read_extension_attribute(NotationReader& reader) {
+    reader.advance(1);
+    if (!read_gap(reader) ||
+        !reader.consume('!',
+                        "`!` after `#` (`#` opens an attribute such as `#![enable(implicit_some)]`; "
+                        "comments are written `//` or `/* */`)") ||
+        !read_gap(reader) || !reader.consume('[', "`[` after `#!`") || !read_gap(reader)) {
+        return false;
+    }
+    if (!reader.word_ahead("enable")) return reader.fail_expected("`enable` in `#![...]`");
+    reader.advance(6);
+    if (!read_gap(reader) || !reader.consume('(', "`(` after `enable`") || !read_gap(reader)) return false;
+    if (reader.peek() == ')') return reader.fail_expected("an extension name");
+    return read_items(reader, ')', "`,` or `)` after the extension name",
+                      [&] { return read_extension_name(reader); }) &&
+           read_gap(reader) && reader.consume(']', "`]` to close the attribute");
+}
+
+// The fields read so far; a field given twice is caught by these flags.
+struct RecordFields {
+    Config config;
+    bool prefix_seen = false;
+    bool log_seen = false;
+};
+
+bool string_ahead(const NotationReader& reader) { return reader.peek() == '"' || reader.peek() == 'r'; }
+
+// After "Some" and its gap: "(" string ")", or with implicit_some a bare string.
+bool read_some_string(NotationReader& reader, std::string& value) {
+    if (reader.peek() != '(') {
+        if (!reader.implicit_some()) return reader.fail_expected("`(` after `Some`");
+        return read_nested(reader, [&] { return read_string(reader, &value, "`(` or a string after `Some`"); });
+    }
+    reader.advance(1);
+    if (!read_gap(reader) ||
+        !read_nested(reader, [&] { return read_string(reader, &value, "a string in `Some(...)` for `log`"); }) ||
+        !read_gap(reader)) {
+        return false;
+    }
+    if (reader.peek() == ',') {
+        reader.advance(1);
+        if (!read_gap(reader)) return false;
+    }
+    return reader.consume(')', "`)` to close `Some(`");
+}
+
+bool read_optional_string(NotationReader& reader, std::optional<std::string>& log) {
+    if (reader.starts_with("None")) {
+        reader.advance(4);
+        log.reset();
+        return true;
+    }
+    std::string value;
+    if (reader.starts_with("Some")) {
+        reader.advance(4);
+        if (!read_gap(reader) || !read_some_string(reader, value)) return false;
+    } else if (reader.implicit_some() && string_ahead(reader)) {
+        if (!read_string(reader, &value, "a string, `None` or `Some(\"...\")` for `log`")) return false;
+    } else if (reader.implicit_some()) {
+        return reader.fail_expected("a string, `None` or `Some(\"...\")` for `log`");
+    } else if (string_ahead(reader)) {
+        return reader.fail(
+            joined({"expected `None` or `Some(\"...\")` for `log`, found ", reader.describe_at(reader.offset()),
+                    "; a string alone needs `#![enable(implicit_some)]` at the top of the file"}));
+    } else {
+        return reader.fail_expected("`None` or `Some(\"...\")` for `log`");
+    }
+    log = std::move(value);
+    return true;
+}
+
+bool read_field_value(NotationReader& reader, std::string_view name, RecordFields& fields) {
+    if (name == "prefix") {
+        fields.prefix_seen = true;
+        fields.config.prefix.clear();
+        return read_string(reader, &fields.config.prefix, "a string for `prefix`");
+    }
+    if (name == "log") {
+        fields.log_seen = true;
+        return read_optional_string(reader, fields.config.log);
+    }
+    return skip_value(reader);
+}
+
+bool read_field(NotationReader& reader, RecordFields& fields) {
+    std::string_view name;
+    if (!read_nested(reader, [&] { return read_identifier(reader, name, "a field name"); })) return false;
+    if ((name == "prefix" && fields.prefix_seen) || (name == "log" && fields.log_seen)) {
+        return reader.fail(joined({"the field `", name, "` is given twice"}));
+    }
+    return read_gap(reader) && reader.consume(':', "`:` after the field name") && read_gap(reader) &&
+           read_nested(reader, [&] { return read_field_value(reader, name, fields); });
+}
+
+// An identifier where the record begins must be its name, `Config`.
+bool read_record_name(NotationReader& reader) {
+    if (!is_identifier_character(reader.peek())) return true;
+    const std::size_t start = reader.offset();
+    std::string_view name;
+    if (!read_identifier(reader, name, "the record name `Config` or `(`")) return false;
+    if (name == "Config") return true;
+    return reader.fail_at(start, joined({"expected the record name `Config` or `(`, found `", name, "`"}));
+}
+
+bool read_record(NotationReader& reader, Config& config) {
+    if (!read_record_name(reader) || !read_gap(reader) || !reader.consume('(', "`(` to open the record")) {
+        return false;
+    }
+    RecordFields fields;
+    const bool fields_read = read_nested(reader, [&] {
+        return read_gap(reader) &&
+               read_items(reader, ')', "`,` or `)` after the field", [&] { return read_field(reader, fields); });
+    });
+    if (!fields_read) return false;
+    const std::size_t closing = reader.offset() - 1;
+    if (!fields.prefix_seen) return reader.fail_at(closing, "the record has no `prefix` field, which is required");
+    config = std::move(fields.config);
+    return true;
+}
+
+bool read_document(NotationReader& reader, Config& config) {
+    if (!read_gap(reader)) return false;
+    while (reader.peek() == '#') {
+        if (!read_extension_attribute(reader) || !read_gap(reader)) return false;
+    }
+    if (!read_record(reader, config) || !read_gap(reader)) return false;
+    if (!reader.at_end()) return reader.fail_expected("the end of the text after the record");
+    return true;
+}
+
+}  // namespace
+}  // namespace config_detail
+
+std::variant<Config, Malformed> parse_config(std::string_view text) {
+    config_detail::NotationReader reader(text);
+    Config config;
+    if (config_detail::read_document(reader, config)) return config;
+    return reader.failure();
+}
+
+}  // namespace trovex

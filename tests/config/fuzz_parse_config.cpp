@@ -1,0 +1,57 @@
+// libFuzzer target: the configuration reader on any bytes. It must never crash
+// or overflow its stack, a failure must point inside the text, and an accepted
+// Config must read back the same when written out again.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "config/config.hpp"
+#include "config/utf8_validation.hpp"
+
+namespace {
+
+// A raw string that holds `text` unchanged: more "#" than any run inside it.
+std::string raw_string_of(std::string_view text) {
+    std::size_t longest_run = 0;
+    std::size_t run = 0;
+    for (const char character : text) {
+        run = character == '#' ? run + 1 : 0;
+        if (run > longest_run) longest_run = run;
+    }
+    const std::string hashes(longest_run + 1, '#');
+    return "r" + hashes + "\"" + std::string(text) + "\"" + hashes;
+}
+
+std::string written_out(const trovex::Config& config) {
+    std::string text = "(prefix: " + raw_string_of(config.prefix);
+    if (config.log) text += ", log: Some(" + raw_string_of(*config.log) + ")";
+    return text + ")";
+}
+
+bool points_inside(const trovex::Malformed& malformed, std::string_view text) {
+    std::size_t lines = 1;
+    for (const char character : text) lines += character == '\n' ? 1 : 0;
+    return malformed.line >= 1 && malformed.line <= lines && malformed.column >= 1 &&
+           malformed.column <= text.size() + 1 && !malformed.description.empty();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const std::variant<trovex::Config, trovex::Malformed> result = trovex::parse_config(text);
+    if (const auto* malformed = std::get_if<trovex::Malformed>(&result)) {
+        if (!points_inside(*malformed, text)) __builtin_trap();
+        return 0;
+    }
+    // The plugin hands the reader only UTF-8; only then must the values round-trip.
+    if (!trovex::config_detail::is_valid_utf8(text)) return 0;
+    const trovex::Config& config = std::get<trovex::Config>(result);
+    const std::variant<trovex::Config, trovex::Malformed> reread = trovex::parse_config(written_out(config));
+    if (!std::holds_alternative<trovex::Config>(reread) || std::get<trovex::Config>(reread) != config) {
+        __builtin_trap();
+    }
+    return 0;
+}

@@ -1,0 +1,127 @@
+// The initialisation step: the defaults when the file cannot be used, and the
+// log that an accepted file names.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <optional>
+#include <string>
+
+#include "config/config.hpp"
+#include "temporary_directory.hpp"
+
+namespace trovex {
+namespace {
+
+using testing_support::file_exists;
+using testing_support::read_file;
+using testing_support::TemporaryDirectory;
+
+void expect_defaults(const State& state) {
+    EXPECT_EQ(state.config, Config{});
+    EXPECT_EQ(state.config.prefix, ":open");
+    EXPECT_FALSE(state.config.log.has_value());
+    EXPECT_FALSE(state.log_guard.has_value());
+}
+
+TEST(InitialisationStep, TakesTheDefaultsWithoutAFile) {
+    const TemporaryDirectory directory;
+    expect_defaults(run_initialisation_step(directory.path()));
+}
+
+TEST(InitialisationStep, TakesTheDefaultsForAFileItCannotRead) {
+    const TemporaryDirectory directory;
+    ASSERT_EQ(::mkdir(directory.file("trovex.obn").c_str(), 0755), 0);
+    expect_defaults(run_initialisation_step(directory.path()));
+}
+
+TEST(InitialisationStep, TakesTheDefaultsForAMalformedFileAndStartsNoLogItNames) {
+    const TemporaryDirectory directory;
+    directory.write("trovex.obn", "(log: Some(\"plugin.log\"))");
+    expect_defaults(run_initialisation_step(directory.path()));
+    EXPECT_FALSE(file_exists(directory.file("plugin.log")));
+}
+
+TEST(InitialisationStep, UsesAnAcceptedFileWholeWithoutALog) {
+    const TemporaryDirectory directory;
+    directory.write("trovex.obn", "(prefix: \"\")");
+    const State state = run_initialisation_step(directory.path());
+    EXPECT_EQ(state.config, (Config{"", std::nullopt}));
+    EXPECT_FALSE(state.log_guard.has_value());
+}
+
+TEST(InitialisationStep, StartsARelativeLogBelowTheDirectory) {
+    const TemporaryDirectory directory;
+    ASSERT_EQ(::mkdir(directory.file("logs").c_str(), 0755), 0);
+    directory.write("trovex.obn", "(prefix: \":o\", log: Some(\"logs/plugin.txt\"))");
+    {
+        const State state = run_initialisation_step(directory.path());
+        EXPECT_EQ(state.config, (Config{":o", "logs/plugin.txt"}));
+        EXPECT_TRUE(state.log_guard.has_value());
+    }  // releasing the guard writes out what was queued
+    EXPECT_NE(read_file(directory.file("logs/plugin.txt")).find("Tracing initialized"), std::string::npos);
+}
+
+TEST(InitialisationStep, StartsAnAbsoluteLogWhereItNamesIt) {
+    const TemporaryDirectory directory;
+    const TemporaryDirectory elsewhere;
+    const std::string log_path = elsewhere.file("plugin.log");
+    directory.write("trovex.obn", "#![enable(implicit_some)]\n(prefix: \":o\", log: \"" + log_path + "\")");
+    { const State state = run_initialisation_step(directory.path()); }
+    EXPECT_NE(read_file(log_path).find("Tracing initialized"), std::string::npos);
+    EXPECT_FALSE(file_exists(directory.file(log_path)));
+}
+
+TEST(InitialisationStep, FailsWhenTheLogIsInAMissingDirectory) {
+    const TemporaryDirectory directory;
+    directory.write("trovex.obn", "(prefix: \":o\", log: Some(\"missing/plugin.log\"))");
+    try {
+        run_initialisation_step(directory.path());
+        FAIL() << "the log set-up did not fail";
+    } catch (const LogSetupFailure& failure) {
+        EXPECT_EQ(std::string(failure.what()).rfind("Failed to open log: ", 0), 0u) << failure.what();
+    }
+}
+
+TEST(InitialisationStep, ReadsTrovexObnInTheWorkingDirectoryForAnEmptyDirectoryText) {
+    const TemporaryDirectory directory;
+    directory.write("trovex.obn", "(prefix: \":cwd\")");
+    ASSERT_EQ(::chdir(directory.path().c_str()), 0);
+    EXPECT_EQ(run_initialisation_step("").config.prefix, ":cwd");
+}
+
+// With one initialisation per process a configuration error is written nowhere;
+// only a log started by an earlier initialisation receives it.
+TEST(InitialisationStep, WritesALaterConfigurationErrorIntoTheFirstLog) {
+    const TemporaryDirectory directory;
+    directory.write("trovex.obn", "(prefix: \":first\", log: Some(\"plugin.log\"))");
+    std::optional<State> first = run_initialisation_step(directory.path());
+    ASSERT_TRUE(first->log_guard.has_value());
+
+    directory.write("trovex.obn", "(prefix: :open)");
+    const State second = run_initialisation_step(directory.path());
+    expect_defaults(second);
+    first.reset();  // the writer writes out what was queued
+
+    const std::string log = read_file(directory.file("plugin.log"));
+    const std::size_t tracing = log.find("Tracing initialized");
+    const std::size_t error = log.find("ERROR");
+    ASSERT_NE(tracing, std::string::npos) << log;
+    ASSERT_NE(error, std::string::npos) << log;
+    EXPECT_LT(tracing, error);
+    EXPECT_NE(log.find(" 1:10: expected a string for `prefix`, found `:`\n", error), std::string::npos) << log;
+}
+
+TEST(InitialisationStep, WritesAnUnreadableCauseIntoTheFirstLog) {
+    const TemporaryDirectory directory;
+    directory.write("trovex.obn", "(prefix: \":first\", log: Some(\"plugin.log\"))");
+    std::optional<State> first = run_initialisation_step(directory.path());
+    const TemporaryDirectory empty;
+    expect_defaults(run_initialisation_step(empty.path()));
+    first.reset();
+    EXPECT_NE(read_file(directory.file("plugin.log")).find(" No such file or directory (os error 2)\n"),
+              std::string::npos);
+}
+
+}  // namespace
+}  // namespace trovex

@@ -1,0 +1,53 @@
+// A fresh directory for one test, removed with everything in it afterwards.
+#pragma once
+
+#include <ftw.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace trovex::testing_support {
+
+class TemporaryDirectory {
+public:
+    TemporaryDirectory() {
+        std::string pattern = "/tmp/trovex-config-test-XXXXXX";
+        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+        path_ = pattern;
+    }
+    TemporaryDirectory(const TemporaryDirectory&) = delete;
+    TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
+    ~TemporaryDirectory() {
+        ::nftw(
+            path_.c_str(), [](const char* path, const struct stat*, int, struct FTW*) { return std::remove(path); }, 16,
+            FTW_DEPTH | FTW_PHYS);
+    }
+
+    const std::string& path() const { return path_; }
+    std::string file(std::string_view name) const { return path_ + "/" + std::string(name); }
+
+    // Writes `contents` to `name` below the directory, replacing what was there.
+    void write(std::string_view name, std::string_view contents) const {
+        std::ofstream out(file(name), std::ios::binary | std::ios::trunc);
+        out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
+        if (!out) throw std::runtime_error("cannot write " + file(name));
+    }
+
+private:
+    std::string path_;
+};
+
+// The whole content of a file, or nothing when it cannot be opened.
+inline std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline bool file_exists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
+
+}  // namespace trovex::testing_support

@@ -1,0 +1,47 @@
+// trovex-check-config [DIRECTORY]: tells whether the plugin will use the
+// trovex.obn in the launcher's configuration directory, and what it reads there.
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "configuration_check.hpp"
+
+namespace {
+
+using namespace trovex::check_config;
+
+constexpr std::string_view USAGE =
+    "usage: trovex-check-config [DIRECTORY]\n"
+    "Reads DIRECTORY/trovex.obn as the trovex plugin does and prints the prefix and the log\n"
+    "file it will use, or why it will not use the file and take the defaults instead.\n"
+    "DIRECTORY defaults to $XDG_CONFIG_HOME/anyrun, else ~/.config/anyrun.\n"
+    "Exit status: 0 the file is used, 1 it is not used, 2 a usage error.\n";
+
+int print_usage(std::FILE* stream, int exit_status) {
+    std::fwrite(USAGE.data(), 1, USAGE.size(), stream);
+    return exit_status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 2) return print_usage(stderr, USAGE_ERROR);
+    std::optional<std::string> directory;
+    if (argc == 2) {
+        const std::string_view argument = argv[1];
+        if (argument == "-h" || argument == "--help") return print_usage(stdout, FILE_USED);
+        directory = std::string(argument);
+    } else {
+        directory = default_configuration_directory(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+        if (!directory) {
+            std::fputs("trovex-check-config: neither XDG_CONFIG_HOME nor HOME is set; name the directory\n", stderr);
+            return print_usage(stderr, USAGE_ERROR);
+        }
+    }
+    const CheckOutcome outcome = check_configuration(*directory);
+    std::FILE* stream = outcome.exit_status == FILE_USED ? stdout : stderr;
+    std::fwrite(outcome.report.data(), 1, outcome.report.size(), stream);
+    return outcome.exit_status;
+}
