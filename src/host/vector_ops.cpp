@@ -7,6 +7,7 @@
 
 #include "host/operation_guard.hpp"
 #include "host/strings.hpp"
+#include "lib/plugin_layout.hpp"
 
 namespace trovex::host {
 namespace {
@@ -87,11 +88,12 @@ constinit const ElementKind MATCH_ITEM_KIND{sizeof(MatchItem), alignof(MatchItem
 
 }  // namespace
 
-// The layout descriptions are read by the loader only on its error path, while an
-// entry bit is missing; all four bits are always set.
-constinit const VectorOpsTable BYTE_VECTOR_OPS{0xF, nullptr, type_identity, release<BYTE_KIND>,
+// The loader reads the entries without their bitmap and never reads the layout
+// description; it is there for anyone who formats the table.
+constinit const VectorOpsTable BYTE_VECTOR_OPS{0xF, &lib::VECTOR_TABLE_LAYOUT, type_identity, release<BYTE_KIND>,
                                                grow_capacity<BYTE_KIND>, shrink_to_fit<BYTE_KIND>};
-constinit const VectorOpsTable MATCH_ITEM_VECTOR_OPS{0xF, nullptr, type_identity, release<MATCH_ITEM_KIND>,
+constinit const VectorOpsTable MATCH_ITEM_VECTOR_OPS{0xF, &lib::VECTOR_TABLE_LAYOUT, type_identity,
+                                                     release<MATCH_ITEM_KIND>,
                                                      grow_capacity<MATCH_ITEM_KIND>,
                                                      shrink_to_fit<MATCH_ITEM_KIND>};
 

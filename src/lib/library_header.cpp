@@ -1,6 +1,7 @@
 // The one exported symbol: the header that the launcher's loader reads. All of
 // it is constant data, ready before any code of the plugin runs.
 #include "lib/library_header.hpp"
+#include "lib/plugin_layout.hpp"
 
 #include <sched.h>
 
@@ -40,6 +41,8 @@ bool try_lock_for(RawLock* lock, Duration timeout) {
     return true;
 }
 
+// The loader reads the lock's entries without their bitmap, so it never reads
+// the layout description either.
 constinit const LockOperations LOCK_OPERATIONS{0xF, nullptr, lock, try_lock, unlock, try_lock_for};
 
 ConstructionResult construct() { return construct_entry_table(); }
@@ -55,7 +58,7 @@ __attribute__((visibility("default"))) constinit trovex::lib::LibraryHeader _1as
         .constants = {trovex::lib::text_of(trovex::lib::INTERFACE_NAME, 13),
                       trovex::lib::text_of(trovex::lib::INTERFACE_NAME, 13),
                       trovex::lib::text_of(trovex::lib::INTERFACE_VERSION, 5),
-                      {1, nullptr},  // layout absent: the loader skips its comparison
+                      {0, &trovex::lib::PLUGIN_REFERENCE_LAYOUT},  // present: the loader compares it with its own
                       &trovex::lib::CALLING_CONVENTION_TESTS},
         .initialise_globals = trovex::lib::initialise_globals,
         .slot = {nullptr, {0}, &trovex::lib::LOCK_OPERATIONS},

@@ -7,6 +7,7 @@
 #include "host/requests.hpp"
 #include "host/strings.hpp"
 #include "lib/library_header.hpp"
+#include "lib/plugin_layout.hpp"
 #include "opener/opener.hpp"
 
 namespace trovex::lib {
@@ -65,10 +66,10 @@ SelectionReply handle_selection(MatchItem selected) {
 ConstructionResult construct_entry_table() {
     ConstructionResult result{};
     try {
-        // The entry table's layout description is read only when an entry bit is
-        // missing; all five are always set.
-        result.payload.table =
-            new PluginEntryTable{0x1F, nullptr, init, info, get_matches, poll_matches, handle_selection};
+        // The loader reads the layout description only to report an entry whose
+        // bit is missing; all five are always set.
+        result.payload.table = new PluginEntryTable{0x1F, &ENTRY_TABLE_LAYOUT, init, info, get_matches,
+                                                    poll_matches, handle_selection};
         result.tag = 0;
     } catch (...) {
         result.tag = 1;
