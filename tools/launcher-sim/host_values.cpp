@@ -92,6 +92,21 @@ LedgerReport ledger_report() {
     return book.counts;
 }
 
+bool wait_for_release(const void* buffer, int milliseconds) {
+    const auto released = [buffer] {
+        Ledger& book = ledger();
+        std::lock_guard lock(book.lock);
+        const auto entry = book.released.find(const_cast<void*>(buffer));
+        return entry != book.released.end() && entry->second;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (!released()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
 LedgerReport wait_for_releases(int milliseconds) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     LedgerReport report = ledger_report();

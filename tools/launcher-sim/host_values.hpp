@@ -31,6 +31,9 @@ struct LedgerReport {
 
 LedgerReport ledger_report();
 
+// Waits up to `milliseconds` for the launcher value with this buffer to be released.
+bool wait_for_release(const void* buffer, int milliseconds);
+
 // Waits up to `milliseconds` for every launcher value to be released.
 LedgerReport wait_for_releases(int milliseconds);
 

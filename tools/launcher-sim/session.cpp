@@ -24,8 +24,13 @@ public:
         const auto handle_selection = operation<HandleResult (*)(Match)>(4);
         if (!problems_.empty()) return problems_;
 
-        init(make_host_string(options_.config_directory));
+        const RString directory = make_host_string(options_.config_directory);
+        init(directory);
         show_info(info());
+        // A person types only once the launcher is up; the plugin lets go of the
+        // directory when its initialisation step has read the configuration.
+        if (!wait_for_release(directory.buffer, options_.poll_timeout_ms))
+            std::printf("initialisation still running after %d ms\n", options_.poll_timeout_ms);
         std::vector<Match> shown;
         if (!options_.queries.empty()) shown = run_queries(get_matches, poll_matches);
         if (options_.selection) select(shown, *options_.selection, handle_selection);
