@@ -11,8 +11,6 @@
 namespace trovex::lib {
 namespace {
 
-using vector_table::ANONYMOUS_SELF;
-
 // Every layout of the graph, in the order the loader first meets them.
 extern const TypeLayout PLUGIN;                      // L2
 extern const TypeLayout FUNCTION_POINTER;            // L3
@@ -52,24 +50,24 @@ extern const TypeLayout MUTABLE_UNIT_REFERENCE;      // L36 &'a mut ()
 
 constexpr StringsBlob NO_STRINGS{""};
 constexpr StringsBlob TUPLE_FIELD_STRINGS{"0;"};
+// The tuple field `0`, of the type in slot 0: a wrapper's field or a marker's phantom field.
+constexpr auto TUPLE_FIELD_OF_FIRST_SLOT = fields(TUPLE_FIELD_STRINGS, {{.name = "0", .slot = 0}});
 
 consteval ItemInfo interface_item(std::uint32_t line) { return item_info(INTERFACE_PACKAGE, line, "anyrun_interface"); }
 consteval ItemInfo std_item(const char* module_path) { return item_info(STD_PACKAGE, 0, module_path); }
 
-// One type parameter, in slot 0.
-constexpr StartLen FIRST_SLOT = start_len(0, 1);
-constexpr GenericsSpec ONE_LIFETIME{.lifetimes = "'a,", .lifetime_count = 1};
+// A generic type's one type parameter, in slot 0.
+constexpr StartLen TYPE_PARAMETER_IN_FIRST_SLOT = start_len(0, 1);
 
 // ---- L1 PrefixRef<'a, Plugin> and L17 PrefixRef<'a, VecVTable> ---------------------------------
 
-constexpr auto PREFIX_REFERENCE_PHANTOM = fields(TUPLE_FIELD_STRINGS, {{.name = "0", .slot = 0}});
 constexpr MonoTypeLayout PREFIX_REFERENCE_MONO = mono_layout({
     .name = "PrefixRef",
     .item = item_info(ABI_STABLE_PACKAGE, 392, "abi_stable::prefix_type::prefix_ref"),
     .strings = TUPLE_FIELD_STRINGS,
     .data = struct_data({}),
-    .generics = {.lifetimes = "'a,", .lifetime_count = 1, .types = FIRST_SLOT},
-    .phantom_fields = PREFIX_REFERENCE_PHANTOM,
+    .generics = {.lifetimes = "'a,", .lifetime_count = 1, .types = TYPE_PARAMETER_IN_FIRST_SLOT},
+    .phantom_fields = TUPLE_FIELD_OF_FIRST_SLOT,
     .repr = REPR_TRANSPARENT,
     .reflection = REFLECT_DEREF_FIRST_SLOT,
 });
@@ -284,7 +282,7 @@ constexpr MonoTypeLayout NON_NULL_MONO = mono_layout({
     .item = std_item("std::ptr"),
     .strings = TUPLE_FIELD_STRINGS,
     .data = struct_data(NON_NULL_FIELDS),
-    .generics = {.types = FIRST_SLOT},
+    .generics = {.types = TYPE_PARAMETER_IN_FIRST_SLOT},
     .repr = REPR_TRANSPARENT,
 });
 constexpr LayoutGetter NON_NULL_U8_SLOTS[] = {layout_of<U8>, layout_of<CONST_POINTER_U8>};
@@ -301,14 +299,13 @@ constexpr SharedVars VECTOR_TABLE_REFERENCE_SHARED = shared_vars(PREFIX_REFERENC
 
 // ---- L18 PhantomData<u8>, L20 PhantomData<Match>, L32 PhantomData<&'a mut ()> --------------------
 
-constexpr auto PHANTOM_DATA_PHANTOM = fields(TUPLE_FIELD_STRINGS, {{.name = "0", .slot = 0}});
 constexpr MonoTypeLayout PHANTOM_DATA_MONO = mono_layout({
     .name = "PhantomData",
     .item = std_item("std::marker"),
     .strings = TUPLE_FIELD_STRINGS,
     .data = struct_data({}),
-    .generics = {.types = FIRST_SLOT},
-    .phantom_fields = PHANTOM_DATA_PHANTOM,
+    .generics = {.types = TYPE_PARAMETER_IN_FIRST_SLOT},
+    .phantom_fields = TUPLE_FIELD_OF_FIRST_SLOT,
 });
 constexpr LayoutGetter PHANTOM_U8_SLOTS[] = {layout_of<U8>};
 constexpr SharedVars PHANTOM_U8_SHARED = shared_vars(PHANTOM_DATA_MONO, PHANTOM_U8_SLOTS);
@@ -319,14 +316,13 @@ constexpr SharedVars PHANTOM_MUTABLE_UNIT_SHARED = shared_vars(PHANTOM_DATA_MONO
 
 // ---- L22 *const u8, L24 *const Match, L29 *const AtomicUsize, L35 *const () --------------------------
 
-constexpr auto POINTEE_PHANTOM = fields(TUPLE_FIELD_STRINGS, {{.name = "0", .slot = 0}});
 constexpr MonoTypeLayout CONST_POINTER_MONO = mono_layout({
     .name = "*const",
     .item = std_item("<prelude>"),
     .strings = TUPLE_FIELD_STRINGS,
     .data = primitive_data(Primitive::ConstPtr),
-    .generics = {.types = FIRST_SLOT},
-    .phantom_fields = POINTEE_PHANTOM,
+    .generics = {.types = TYPE_PARAMETER_IN_FIRST_SLOT},
+    .phantom_fields = TUPLE_FIELD_OF_FIRST_SLOT,
     .repr = REPR_PRIMITIVE,
 });
 constexpr LayoutGetter CONST_POINTER_U8_SLOTS[] = {layout_of<U8>};
@@ -376,7 +372,7 @@ constexpr MonoTypeLayout MUTABLE_REFERENCE_MONO = mono_layout({
     .item = item_info(ABI_STABLE_PACKAGE, 112, "abi_stable::sabi_types::rmut"),
     .strings = MUTABLE_REFERENCE_STRINGS,
     .data = struct_data(MUTABLE_REFERENCE_FIELDS),
-    .generics = ONE_LIFETIME,
+    .generics = {.lifetimes = "'a,", .lifetime_count = 1},
     .repr = REPR_TRANSPARENT,
     .reflection = REFLECT_OPAQUE,
 });
@@ -433,7 +429,7 @@ constexpr MonoTypeLayout BYTE_ARRAY_16_MONO = mono_layout({
     .item = std_item("<prelude>"),
     .strings = ARRAY_STRINGS,
     .data = primitive_data(Primitive::Array),
-    .generics = {.types = FIRST_SLOT, .constants = start_len(0, 1)},
+    .generics = {.types = TYPE_PARAMETER_IN_FIRST_SLOT, .constants = start_len(0, 1)},
     .phantom_fields = ARRAY_PHANTOM,
     .repr = REPR_PRIMITIVE,
 });
@@ -442,12 +438,11 @@ constexpr SharedVars BYTE_ARRAY_16_SHARED = shared_vars(BYTE_ARRAY_16_MONO, BYTE
 
 // ---- L33 AtomicUsize ---------------------------------------------------------------------------
 
-constexpr auto ATOMIC_USIZE_FIELDS = fields(TUPLE_FIELD_STRINGS, {{.name = "0", .slot = 0}});
 constexpr MonoTypeLayout ATOMIC_USIZE_MONO = mono_layout({
     .name = "AtomicUsize",
     .item = std_item("std::sync::atomic"),
     .strings = TUPLE_FIELD_STRINGS,
-    .data = struct_data(ATOMIC_USIZE_FIELDS),
+    .data = struct_data(TUPLE_FIELD_OF_FIRST_SLOT),
     .repr = REPR_TRANSPARENT,
 });
 constexpr LayoutGetter ATOMIC_USIZE_SLOTS[] = {layout_of<USIZE>};
@@ -470,8 +465,8 @@ constexpr MonoTypeLayout MUTABLE_UNIT_REFERENCE_MONO = mono_layout({
     .item = std_item("<prelude>"),
     .strings = TUPLE_FIELD_STRINGS,
     .data = primitive_data(Primitive::MutRef),
-    .generics = {.lifetimes = "'a,", .lifetime_count = 1, .types = FIRST_SLOT},
-    .phantom_fields = POINTEE_PHANTOM,
+    .generics = {.lifetimes = "'a,", .lifetime_count = 1, .types = TYPE_PARAMETER_IN_FIRST_SLOT},
+    .phantom_fields = TUPLE_FIELD_OF_FIRST_SLOT,
     .repr = REPR_PRIMITIVE,
     .reflection = REFLECT_DEREF_FIRST_SLOT,
 });

@@ -351,7 +351,7 @@ private:
     std::string_view text_;
 };
 
-struct FieldSpec {
+struct FieldEntry {
     std::string_view name = {};
     std::uint16_t slot = 0;
     Accessor accessor = Accessor::Direct;
@@ -361,20 +361,20 @@ struct FieldSpec {
 
 // Fields in blob order: a repeated name ("field_0") is found after the previous field.
 template <std::size_t count>
-consteval std::array<CompTLField, count> fields(const StringsBlob& strings, const FieldSpec (&specs)[count]) {
+consteval std::array<CompTLField, count> fields(const StringsBlob& strings, const FieldEntry (&entries)[count]) {
     std::array<CompTLField, count> packed{};
     std::size_t cursor = 0;
     for (std::size_t index = 0; index < count; ++index) {
-        const FieldSpec& spec = specs[index];
-        const std::size_t start = strings.name_position(spec.name, cursor);
-        cursor = start + spec.name.size() + 1;
-        packed[index] = comp_field(start_len(start, spec.name.size()), spec.lifetimes, spec.accessor, spec.slot,
-                                   spec.is_function);
+        const FieldEntry& entry = entries[index];
+        const std::size_t start = strings.name_position(entry.name, cursor);
+        cursor = start + entry.name.size() + 1;
+        packed[index] = comp_field(start_len(start, entry.name.size()), entry.lifetimes, entry.accessor, entry.slot,
+                                   entry.is_function);
     }
     return packed;
 }
 
-struct FunctionSpec {
+struct FunctionEntry {
     std::string_view name = {};
     std::string_view parameter_names = {};  // right after "name;" in the blob: "," for one unnamed parameter
     TypeLayoutRange parameters = slot_range({});
@@ -385,24 +385,24 @@ struct FunctionSpec {
 
 template <std::size_t count>
 consteval std::array<CompTLFunction, count> functions(const StringsBlob& strings,
-                                                      const FunctionSpec (&specs)[count]) {
+                                                      const FunctionEntry (&entries)[count]) {
     std::array<CompTLFunction, count> records{};
     std::size_t cursor = 0;
     for (std::size_t index = 0; index < count; ++index) {
-        const FunctionSpec& spec = specs[index];
-        const std::size_t start = strings.name_position(spec.name, cursor);
-        const std::size_t texts = start + spec.name.size() + 1;  // no bound lifetimes, then the names
-        if (!strings.holds_at(texts, spec.parameter_names)) throw "parameter names not after the function's name";
-        cursor = texts + spec.parameter_names.size();
-        if (spec.lifetimes >= 1u << 21) throw "a lifetime range takes 21 bits";
-        records[index] = {start_len(start, spec.name.size()),
+        const FunctionEntry& entry = entries[index];
+        const std::size_t start = strings.name_position(entry.name, cursor);
+        const std::size_t texts = start + entry.name.size() + 1;  // no bound lifetimes, then the names
+        if (!strings.holds_at(texts, entry.parameter_names)) throw "parameter names not after the function's name";
+        cursor = texts + entry.parameter_names.size();
+        if (entry.lifetimes >= 1u << 21) throw "a lifetime range takes 21 bits";
+        records[index] = {start_len(start, entry.name.size()),
                           static_cast<std::uint16_t>(texts),
                           0,
-                          static_cast<std::uint16_t>(spec.parameter_names.size()),
-                          spec.returns,
-                          spec.lifetimes,
-                          spec.parameters,
-                          static_cast<std::uint16_t>(spec.is_unsafe ? 1 : 0)};
+                          static_cast<std::uint16_t>(entry.parameter_names.size()),
+                          entry.returns,
+                          entry.lifetimes,
+                          entry.parameters,
+                          static_cast<std::uint16_t>(entry.is_unsafe ? 1 : 0)};
     }
     return records;
 }
@@ -468,7 +468,7 @@ consteval ItemInfo item_info(std::string_view package_and_version, std::uint32_t
     return {package_and_version.data(), package_and_version.size(), line, module_path};
 }
 
-struct GenericsSpec {
+struct GenericsEntry {
     const char* lifetimes = "";
     std::uint8_t lifetime_count = 0;
     StartLen types = 0;
@@ -484,29 +484,29 @@ inline constexpr ModReflMode REFLECT_MODULE{ReflectionKind::Module, 0};
 inline constexpr ModReflMode REFLECT_OPAQUE{ReflectionKind::Opaque, 0};
 inline constexpr ModReflMode REFLECT_DEREF_FIRST_SLOT{ReflectionKind::DelegateDeref, 0};
 
-struct MonoSpec {
+struct MonoEntry {
     std::string_view name = {};
     ItemInfo item;
     const StringsBlob& strings;
     MonoTLData data;
-    GenericsSpec generics = {};
+    GenericsEntry generics = {};
     std::span<const CompTLField> phantom_fields = {};
     ReprAttr repr = REPR_C;
     ModReflMode reflection = REFLECT_MODULE;
 };
 
-consteval MonoTypeLayout mono_layout(const MonoSpec& spec) {
-    if (spec.name.size() > 0xFFFF || spec.phantom_fields.size() > 0xFF) throw "name or phantom fields too long";
-    return {{spec.strings.data(), EMPTY_TABLE<std::uint8_t>, spec.strings.length(), 0},
-            spec.name.data(),
-            spec.item,
-            spec.data,
-            {spec.generics.lifetimes, spec.generics.types, spec.generics.constants, spec.generics.lifetime_count},
-            table_start(spec.phantom_fields),
-            static_cast<std::uint8_t>(spec.phantom_fields.size()),
-            spec.repr,
-            spec.reflection,
-            static_cast<std::uint16_t>(spec.name.size())};
+consteval MonoTypeLayout mono_layout(const MonoEntry& entry) {
+    if (entry.name.size() > 0xFFFF || entry.phantom_fields.size() > 0xFF) throw "name or phantom fields too long";
+    return {{entry.strings.data(), EMPTY_TABLE<std::uint8_t>, entry.strings.length(), 0},
+            entry.name.data(),
+            entry.item,
+            entry.data,
+            {entry.generics.lifetimes, entry.generics.types, entry.generics.constants, entry.generics.lifetime_count},
+            table_start(entry.phantom_fields),
+            static_cast<std::uint8_t>(entry.phantom_fields.size()),
+            entry.repr,
+            entry.reflection,
+            static_cast<std::uint16_t>(entry.name.size())};
 }
 
 consteval SharedVars shared_vars(const MonoTypeLayout& mono, std::span<const LayoutGetter> slots,
@@ -524,7 +524,7 @@ consteval TLDiscriminants discriminants(std::span<const std::int64_t> values) {
     return {DiscriminantKind::Isize, table_count<std::uint16_t>(values), table_start(values)};
 }
 
-struct LayoutSpec {
+struct LayoutEntry {
     const MonoTypeLayout& mono;
     const SharedVars& shared;
     std::uint64_t size;
@@ -560,18 +560,18 @@ constexpr std::uint8_t alignment_power(std::uint64_t alignment) {
 
 // `self` is the layout being defined: its identity and the loader's memo key.
 template <const TypeLayout& self>
-consteval TypeLayout type_layout(const LayoutSpec& spec) {
-    GenericTLData data{.kind = static_cast<std::uint32_t>(spec.mono.data.kind), .payload = {}};
-    if (spec.mono.data.kind == DataKind::Enum) {
-        if (spec.discriminants.count != spec.mono.data.payload.enumeration.variant_count)
+consteval TypeLayout type_layout(const LayoutEntry& entry) {
+    GenericTLData data{.kind = static_cast<std::uint32_t>(entry.mono.data.kind), .payload = {}};
+    if (entry.mono.data.kind == DataKind::Enum) {
+        if (entry.discriminants.count != entry.mono.data.payload.enumeration.variant_count)
             throw "one discriminant per variant";
-        data.payload.enumeration = {nullptr, spec.discriminants};
-    } else if (spec.mono.data.kind == DataKind::PrefixType) {
-        data.payload.accessible_fields = spec.accessible_fields;
+        data.payload.enumeration = {nullptr, entry.discriminants};
+    } else if (entry.mono.data.kind == DataKind::PrefixType) {
+        data.payload.accessible_fields = entry.accessible_fields;
     }
-    if (spec.shared.mono != &spec.mono.shared_vars)
+    if (entry.shared.mono != &entry.mono.shared_vars)
         throw "the shared parts belong to this layout's type";
-    return {&spec.shared, &spec.mono, spec.nonzero, alignment_power(spec.alignment), spec.size, nullptr, data,
+    return {&entry.shared, &entry.mono, entry.nonzero, alignment_power(entry.alignment), entry.size, nullptr, data,
             nullptr, type_id_of<self>};
 }
 

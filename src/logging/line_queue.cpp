@@ -1,64 +1,41 @@
 #include "logging/line_queue.hpp"
 
-#include <cstdlib>
-#include <new>
 #include <thread>
 
 namespace trovex::logging_detail {
-
-// A cell's sequence number says whose turn it is at a position: equal to the
-// position, a sender may fill it; one more, the receiver may take it. The cell
-// stores the number less its own index, so that zeroed memory is the empty
-// queue and the pages of the ring are only touched once lines pass through them.
-struct LineQueue::Cell {
-    std::uint64_t sequence_less_index;
-    char* bytes;
-    std::size_t size;
-};
-
 namespace {
 
-// Zeroed memory straight from the system: a queue at rest costs no resident pages.
-template <class Cell>
-Cell* allocate_zeroed_cells(std::size_t count) {
-    void* memory = std::calloc(count, sizeof(Cell));
-    if (memory == nullptr) throw std::bad_alloc();
-    return static_cast<Cell*>(memory);
+// Tells the processor that this is a wait loop, so it yields resources to the
+// other hardware thread of the core.
+void pause_briefly() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
 }
 
 }  // namespace
 
-LineQueue::LineQueue(std::size_t capacity) : capacity_(capacity), cells_(allocate_zeroed_cells<Cell>(capacity)) {}
+LineQueue::LineQueue(std::size_t capacity) : ring_(capacity) {}
 
 LineQueue::~LineQueue() {
     while (try_pop()) {
     }
-    std::free(cells_);
 }
 
 PushOutcome LineQueue::try_push(QueuedMessage& message) {
     if (!receiver_open_.load(std::memory_order_acquire)) return PushOutcome::NoReceiver;
-    std::uint64_t position = enqueue_position_.load(std::memory_order_relaxed);
-    for (;;) {
-        const std::size_t index = position % capacity_;
-        std::atomic_ref<std::uint64_t> sequence(cells_[index].sequence_less_index);
-        const auto lag = static_cast<std::int64_t>(sequence.load(std::memory_order_acquire) + index - position);
-        if (lag < 0) return PushOutcome::Full;  // the receiver has not taken this cell's last message yet
-        if (lag > 0) {
-            position = enqueue_position_.load(std::memory_order_relaxed);  // another sender got here first
-            continue;
-        }
-        if (!enqueue_position_.compare_exchange_weak(position, position + 1, std::memory_order_relaxed)) continue;
-
-        Cell& cell = cells_[index];
-        cell.size = message.size();
-        cell.bytes = message.release();
-        // Sequentially consistent, together with the receiver's sleep flag, so that
-        // either the sender sees the receiver asleep or the receiver sees the message.
-        sequence.store(position + 1 - index, std::memory_order_seq_cst);
-        if (receiver_sleeping_.load(std::memory_order_seq_cst) != 0) wake_receiver();
-        return PushOutcome::Queued;
+    const RawMessage raw = message.release();
+    if (!ring_.try_push(raw)) {
+        message = QueuedMessage::adopt(raw);
+        return PushOutcome::Full;
     }
+    // The ring's sequentially consistent store pairs with the receiver's sleep
+    // flag: either this sender sees the receiver asleep or the receiver sees the
+    // message.
+    if (receiver_sleeping_.load(std::memory_order_seq_cst) != 0) wake_receiver();
+    return PushOutcome::Queued;
 }
 
 PushOutcome LineQueue::push_within(QueuedMessage& message, std::chrono::milliseconds limit) {
@@ -71,22 +48,13 @@ PushOutcome LineQueue::push_within(QueuedMessage& message, std::chrono::millisec
 }
 
 std::optional<QueuedMessage> LineQueue::try_pop() {
-    const std::uint64_t position = dequeue_position_;
-    const std::size_t index = position % capacity_;
-    Cell& cell = cells_[index];
-    std::atomic_ref<std::uint64_t> sequence(cell.sequence_less_index);
-    if (sequence.load(std::memory_order_seq_cst) + index != position + 1) return std::nullopt;
-
-    QueuedMessage message = QueuedMessage::adopt(cell.bytes, cell.size);
-    // The cell is free again for the sender that comes round one lap later.
-    sequence.store(position + capacity_ - index, std::memory_order_release);
-    dequeue_position_ = position + 1;
-    return message;
+    if (const std::optional<RawMessage> raw = ring_.try_pop()) return QueuedMessage::adopt(*raw);
+    return std::nullopt;
 }
 
 std::optional<QueuedMessage> LineQueue::pop_waiting() {
     for (;;) {
-        if (auto message = try_pop()) return message;
+        if (auto message = try_pop_spinning()) return message;
         if (senders_.load(std::memory_order_seq_cst) == 0) return try_pop();
 
         receiver_sleeping_.store(1, std::memory_order_seq_cst);
@@ -98,6 +66,17 @@ std::optional<QueuedMessage> LineQueue::pop_waiting() {
         }
         receiver_sleeping_.wait(1, std::memory_order_seq_cst);
     }
+}
+
+// Lines tend to come in bursts; looking again for a few microseconds before going
+// to sleep spares the senders of a burst the system call that wakes the receiver.
+std::optional<QueuedMessage> LineQueue::try_pop_spinning() {
+    constexpr int looks_before_sleeping = 2000;
+    for (int look = 0; look < looks_before_sleeping; ++look) {
+        if (auto message = try_pop()) return message;
+        pause_briefly();
+    }
+    return std::nullopt;
 }
 
 void LineQueue::add_sender() { senders_.fetch_add(1, std::memory_order_relaxed); }

@@ -7,26 +7,34 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
+#include "logging/bounded_ring.hpp"
+#include "logging/line_block_pool.hpp"
 #include "logging/queued_message.hpp"
 
 namespace trovex::logging_detail {
 
 inline constexpr std::size_t LINE_QUEUE_CAPACITY = 128000;
 
+// Free line blocks kept for reuse: enough for the bursts of many emitting threads,
+// at most 2 MiB.
+inline constexpr std::size_t KEPT_LINE_BLOCKS = 8192;
+
 enum class PushOutcome { Queued, Full, NoReceiver };
 
-// A bounded multi-producer, single-consumer ring of messages in queue order. Each
-// cell carries a sequence number that tells whose turn it is (sender or receiver),
-// so senders only contend on one counter and never on a lock.
+// The ring of messages in queue order, with the counts of its sending ends and the
+// sleep of its one receiver.
 class LineQueue {
 public:
-    // `capacity` is at least 2: with one cell, "filled" and "free for the next lap"
-    // would carry the same sequence number.
+    // `capacity` is at least 2.
     explicit LineQueue(std::size_t capacity);
     ~LineQueue();
     LineQueue(const LineQueue&) = delete;
     LineQueue& operator=(const LineQueue&) = delete;
+
+    // [any thread] A message holding a copy of `line`, its bytes recycled by this queue.
+    QueuedMessage copy_of_line(std::string_view line) { return QueuedMessage::copy_of_line(line, &blocks_); }
 
     // [any thread] Queues `message` without waiting; it is taken from `message` only
     // when the outcome is Queued.
@@ -50,23 +58,22 @@ public:
     void close_receiver();
 
     // [any thread] How many messages were ever put in (or are being put in).
-    std::uint64_t messages_claimed() const { return enqueue_position_.load(std::memory_order_acquire); }
+    std::uint64_t messages_claimed() const { return ring_.pushes_claimed(); }
 
     // [writer thread] How many messages the receiver has taken.
-    std::uint64_t messages_taken() const { return dequeue_position_; }
+    std::uint64_t messages_taken() const { return ring_.pops_claimed(); }
 
 private:
-    struct Cell;
-
+    std::optional<QueuedMessage> try_pop_spinning();
     void wake_receiver();
 
-    const std::size_t capacity_;
-    Cell* const cells_;
-    alignas(64) std::atomic<std::uint64_t> enqueue_position_{0};
-    alignas(64) std::uint64_t dequeue_position_ = 0;
-    std::atomic<std::uint32_t> receiver_sleeping_{0};
+    LineBlockPool blocks_{KEPT_LINE_BLOCKS};
+    BoundedRing<RawMessage> ring_;
+    // Read by every sender, written almost never.
+    alignas(64) std::atomic<bool> receiver_open_{true};
     std::atomic<std::uint32_t> senders_{0};
-    std::atomic<bool> receiver_open_{true};
+    // Written by the receiver whenever it sleeps, so on a line of its own.
+    alignas(64) std::atomic<std::uint32_t> receiver_sleeping_{0};
 };
 
 }  // namespace trovex::logging_detail

@@ -19,7 +19,7 @@ LogWriter::~LogWriter() {
 }
 
 void LogWriter::write_line(std::string_view line) const {
-    QueuedMessage message = QueuedMessage::copy_of_line(line);
+    QueuedMessage message = queue_->copy_of_line(line);
     queue_->try_push(message);
 }
 

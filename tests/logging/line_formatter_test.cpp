@@ -69,6 +69,18 @@ TEST(Timestamp, WritesTheUtcCalendarDate) {
     }
 }
 
+TEST(Timestamp, FollowsTheClockFromSecondToSecond) {
+    // Each thread keeps the text of its last second; it must never go stale.
+    const WallClockTime moments[] = {{1715938867, 5000}, {1715938867, 999999999}, {1715938868, 0}, {1715938867, 1000}};
+    const std::string_view expected[] = {"2024-05-17T09:41:07.000005Z", "2024-05-17T09:41:07.999999Z",
+                                         "2024-05-17T09:41:08.000000Z", "2024-05-17T09:41:07.000001Z"};
+    for (std::size_t i = 0; i < std::size(moments); ++i) {
+        std::string text;
+        append_timestamp(text, moments[i]);
+        EXPECT_EQ(text, expected[i]);
+    }
+}
+
 TEST(Timestamp, HasTwentySevenCharactersThroughTheYear9999) {
     for (std::int64_t seconds = -62167219200; seconds <= 253402300799; seconds += 86400 * 97 + 3607) {
         std::string text;

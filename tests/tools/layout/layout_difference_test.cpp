@@ -147,6 +147,17 @@ const Corruption CORRUPTIONS[] = {
      },
      Outcome::Differs, {"PollResult: discriminants: expected [0, 1, 2], found [0, 1, 5]"}},
 
+    {"cycle_back_to_the_entry_table",
+     [](const PluginGraph& graph) { return one_patch(slot_table(graph.match), 0, slot_getter(graph.root, 0)); },
+     Outcome::Differs, {"Match → field 0 `title` → RString: type name: expected `RString`, found `Plugin`"}},
+    // Type parameters are not compared, and a type named by itself must not
+    // make its name endless.
+    {"type_parameter_naming_itself",
+     [](const PluginGraph& graph) {
+         return one_patch(slot_table(graph.non_null_match), 0, slot_getter(graph.match_vector, 0));
+     },
+     Outcome::Accepted, {}},
+
     // Malformed graphs: read as far as they go, never followed out of range.
     {"slot_index_out_of_range",
      [](const PluginGraph& graph) {

@@ -35,6 +35,8 @@ LoadedPlugin load() {
     graph.poll_result = slot_layout(graph.plugin, 4);
     graph.match = slot_layout(graph.plugin, 5);
     graph.optional_rstring = slot_layout(graph.match, 1);
+    graph.match_vector = slot_layout(graph.poll_result, 0);
+    graph.non_null_match = slot_layout(graph.match_vector, 0);
     const void* byte_vector = slot_layout(graph.rstring, 0);
     graph.phantom_u8 = slot_layout(byte_vector, 3);
     graph.vector_table = slot_layout(slot_layout(byte_vector, 2), 0);

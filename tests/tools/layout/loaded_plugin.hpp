@@ -16,8 +16,10 @@ struct PluginGraph {
     const void* rstring;                  // L4
     const void* poll_result;              // L7
     const void* match;                    // L8
+    const void* match_vector;             // L11 RVec<Match>
     const void* optional_rstring;         // L12
     const void* phantom_u8;               // L18
+    const void* non_null_match;           // L19
     const void* vector_table;             // L23
     const void* byte_array;               // L30 [u8;16]
     const void* mutable_reference;        // L27 RMut<'a>
