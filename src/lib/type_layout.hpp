@@ -248,6 +248,9 @@ static_assert(sizeof(PrefixTypeLayout) == 24 && offsetof(PrefixTypeLayout, mono)
 static_assert(sizeof(bool) == 1);
 
 // ---- Compile-time helpers -----------------------------------------------------------------------
+// They run in constant initialisers only: a description that does not fit its
+// encoding throws there, which stops the build. The few constexpr ones are not
+// consteval because clang 14 rejects consteval calls inside function templates.
 
 // Lifetime indices as the loader numbers them.
 enum class LifetimeIndex : std::uint8_t { None = 0, Anonymous = 1, Static = 2 };
