@@ -60,11 +60,6 @@ struct ConfigError {
 // text is used.
 std::variant<Config, Malformed> parse_config(std::string_view text);
 
-// Joins `name` to `directory` as the plugin does for its files: an absolute
-// `name` stands alone; otherwise one "/" goes between the two, unless
-// `directory` is empty or already ends with "/".
-std::string join_path(std::string_view directory, std::string_view name);
-
 // Reads and parses the configuration file in `directory`.
 std::variant<Config, ConfigError> load_config(std::string_view directory);
 

@@ -5,17 +5,9 @@
 
 #include "config/config.hpp"
 #include "config/file_reading.hpp"
-#include "config/utf8_validation.hpp"
+#include "logging/utf8.hpp"
 
 namespace trovex {
-
-std::string join_path(std::string_view directory, std::string_view name) {
-    if (name.starts_with('/')) return std::string(name);
-    std::string path(directory);
-    if (!path.empty() && !path.ends_with('/')) path.push_back('/');
-    path.append(name);
-    return path;
-}
 
 std::variant<Config, ConfigError> load_config(std::string_view directory) {
     const std::string path = join_path(directory, CONFIG_FILE_NAME);
@@ -24,10 +16,10 @@ std::variant<Config, ConfigError> load_config(std::string_view directory) {
     }
     std::variant<std::string, config_detail::SystemError> contents = config_detail::read_whole_file(path);
     if (const auto* error = std::get_if<config_detail::SystemError>(&contents)) {
-        return ConfigError{Unreadable{config_detail::system_error_text(*error)}};
+        return ConfigError{Unreadable{system_error_text(error->number)}};
     }
     const std::string& text = std::get<std::string>(contents);
-    if (!config_detail::is_valid_utf8(text)) return ConfigError{Unreadable{"stream did not contain valid UTF-8"}};
+    if (!utf8::is_valid(text)) return ConfigError{Unreadable{"stream did not contain valid UTF-8"}};
     std::variant<Config, Malformed> parsed = parse_config(text);
     if (auto* malformed = std::get_if<Malformed>(&parsed)) return ConfigError{std::move(*malformed)};
     return std::get<Config>(std::move(parsed));

@@ -1,5 +1,4 @@
-// The thin POSIX layer under the configuration file: reading a whole file and
-// the C library's text of a system error.
+// The thin POSIX layer under the configuration file: reading a whole file.
 #pragma once
 
 #include <string>
@@ -14,8 +13,5 @@ struct SystemError {
 
 // Reads all of the file at `path`, which holds no zero byte.
 std::variant<std::string, SystemError> read_whole_file(const std::string& path);
-
-// The C library's description of the error followed by " (os error N)".
-std::string system_error_text(SystemError error);
 
 }  // namespace trovex::config_detail

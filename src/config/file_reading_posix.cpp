@@ -12,12 +12,6 @@ namespace {
 
 constexpr std::size_t READ_CHUNK = 64 * 1024;
 
-// strerror_r comes in two forms: the XSI one fills the buffer and returns a
-// status, the GNU one returns the text; each overload takes one.
-[[maybe_unused]] const char* error_description(int status, const char* buffer) {
-    return status == 0 ? buffer : "Unknown error";
-}
-[[maybe_unused]] const char* error_description(const char* description, const char*) { return description; }
 
 class FileDescriptor {
 public:
@@ -58,13 +52,6 @@ std::variant<std::string, SystemError> read_whole_file(const std::string& path) 
         contents.resize(used + static_cast<std::size_t>(count));
         if (count == 0) return contents;
     }
-}
-
-std::string system_error_text(SystemError error) {
-    char buffer[256] = {};
-    std::string text = error_description(::strerror_r(error.number, buffer, sizeof buffer), buffer);
-    text.append(" (os error ").append(std::to_string(error.number)).append(")");
-    return text;
 }
 
 }  // namespace trovex::config_detail

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "config/utf8_validation.hpp"
+#include "logging/utf8.hpp"
 
 namespace trovex::config_detail {
 namespace {
@@ -103,8 +103,8 @@ std::string NotationReader::describe_at(std::size_t offset) const {
     if (text_.substr(offset).starts_with("\xEF\xBB\xBF")) return "a byte-order mark";
     if (is_raw_identifier_character(byte)) return word_text(text_, offset);
     if (byte >= 0x80) {
-        const std::size_t length = utf8_sequence_length(text_, offset);
-        return length == 0 ? byte_text(byte) : quoted(text_.substr(offset, length));
+        const utf8::Decoded character = utf8::decode_first(text_.substr(offset));
+        return character.well_formed ? quoted(text_.substr(offset, character.length)) : byte_text(byte);
     }
     if (byte < 0x20 || byte == 0x7F) return byte_text(byte);
     return quoted(text_.substr(offset, 1));

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "config/notation_parts.hpp"
-#include "config/utf8_validation.hpp"
+#include "logging/utf8.hpp"
 
 namespace trovex::config_detail {
 namespace {
@@ -21,7 +21,7 @@ bool read_byte_escape(NotationReader& reader, std::string* value) {
         code = code * 16 + static_cast<char32_t>(digit);
         reader.advance(1);
     }
-    if (value) append_utf8(*value, code);
+    if (value) utf8::append_code_point(*value, code);
     return true;
 }
 
@@ -46,7 +46,7 @@ bool read_unicode_escape(NotationReader& reader, std::string* value) {
         const std::string_view written = reader.text().substr(escape_start, reader.offset() - escape_start);
         return reader.fail_at(escape_start, joined({"`", written, "` is not a Unicode scalar value"}));
     }
-    if (value) append_utf8(*value, code);
+    if (value) utf8::append_code_point(*value, code);
     return true;
 }
 
@@ -151,8 +151,8 @@ bool read_character(NotationReader& reader) {
     } else if (reader.at_end()) {
         return reader.fail_expected("a character after `'`");
     } else {
-        const std::size_t length = utf8_sequence_length(reader.text(), reader.offset());
-        reader.advance(length == 0 ? 1 : length);
+        // The text is valid UTF-8 throughout, so one character is one sequence.
+        reader.advance(utf8::decode_first(reader.text().substr(reader.offset())).length);
     }
     return reader.consume('\'', "`'` to close the character value, which holds exactly one character");
 }

@@ -1,5 +1,7 @@
 #include "logging/exit_flush.hpp"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <mutex>
 #include <thread>
@@ -18,6 +20,7 @@ struct WatchList {
     std::mutex mutex;
     std::vector<WatchedWriter> writers;
     bool exit_handler_registered = false;
+    pid_t process = 0;  // the process whose writers these are
 };
 
 // Never destroyed: the exit handler and writer threads may still use it while
@@ -34,7 +37,12 @@ bool has_written_target(const WatchedWriter& writer) {
 }
 
 // [any thread] The exit handler; it also runs after the operation guard's exit.
-void write_out_before_exit() { write_out_watched_writers(std::chrono::milliseconds(1000)); }
+// A child forked from this process inherits the handler but not the writer
+// threads, so it has nothing to wait for.
+void write_out_before_exit() {
+    if (getpid() != watch_list().process) return;
+    write_out_watched_writers(std::chrono::milliseconds(1000));
+}
 
 }  // namespace
 
@@ -45,6 +53,7 @@ void flush_at_exit(std::shared_ptr<LineQueue> queue, std::shared_ptr<WriterProgr
     list.writers.push_back({std::move(queue), std::move(progress)});
     if (!list.exit_handler_registered) {
         list.exit_handler_registered = true;
+        list.process = getpid();
         std::atexit(write_out_before_exit);
     }
 }

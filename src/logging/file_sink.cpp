@@ -4,12 +4,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "logging/os_error.hpp"
+#include "logging/logging.hpp"
 
 namespace trovex::logging_detail {
 
 std::string WriteError::description() const {
-    return os_error == 0 ? std::string("failed to write whole buffer") : describe_os_error(os_error);
+    return os_error == 0 ? std::string("failed to write whole buffer") : system_error_text(os_error);
 }
 
 FileSink::~FileSink() { close(descriptor_); }

@@ -2,7 +2,6 @@
 
 #include "logging/file_sink.hpp"
 #include "logging/global_logger.hpp"
-#include "logging/log_path.hpp"
 #include "logging/log_writer.hpp"
 #include "logging/logging.hpp"
 #include "logging/os_error.hpp"
@@ -11,7 +10,7 @@ namespace trovex {
 
 LogGuard start_log_output(std::string_view directory, std::string_view log) {
     using namespace logging_detail;
-    auto opened = open_log_file(join_log_path(directory, log));
+    auto opened = open_log_file(join_path(directory, log));
     if (const auto* failure = std::get_if<OpenFailure>(&opened)) {
         throw LogSetupFailure("Failed to open log: " + os_error_record(failure->os_error));
     }

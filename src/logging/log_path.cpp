@@ -1,13 +1,13 @@
-#include "logging/log_path.hpp"
+#include "logging/logging.hpp"
 
-namespace trovex::logging_detail {
+namespace trovex {
 
-std::string join_log_path(std::string_view directory, std::string_view log) {
-    if (log.starts_with('/')) return std::string(log);
+std::string join_path(std::string_view directory, std::string_view name) {
+    if (name.starts_with('/')) return std::string(name);
     std::string path(directory);
     if (!path.empty() && !path.ends_with('/')) path.push_back('/');
-    path.append(log);
+    path.append(name);
     return path;
 }
 
-}  // namespace trovex::logging_detail
+}  // namespace trovex

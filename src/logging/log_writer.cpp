@@ -6,6 +6,7 @@
 
 #include "logging/exit_flush.hpp"
 #include "logging/log_worker.hpp"
+#include "logging/logging.hpp"
 #include "logging/os_error.hpp"
 #include "logging/shutdown_hand_off.hpp"
 
@@ -90,7 +91,7 @@ StartedWriter start_log_writer(std::unique_ptr<LogSink> sink) {
     try {
         thread = std::thread([worker = std::move(worker)] { worker->run(); });
     } catch (const std::system_error& failure) {
-        throw LogSetupFailure("failed to spawn thread: " + describe_os_error(failure.code().value()));
+        throw LogSetupFailure("failed to spawn thread: " + system_error_text(failure.code().value()));
     }
     flush_at_exit(queue, std::move(progress));
     return {std::move(writer), LogGuard(std::make_unique<LogGuard::Worker>(queue, std::move(hand_off), std::move(thread)))};

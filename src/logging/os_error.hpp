@@ -5,8 +5,8 @@
 
 namespace trovex::logging_detail {
 
-// The C library's description of `code` followed by " (os error <code>)".
-std::string describe_os_error(int code);
+// The C library's description of `code`, valid UTF-8.
+std::string c_library_description(int code);
 
 // The structured form "Os { code: 2, kind: NotFound, message: \"...\" }".
 std::string os_error_record(int code);

@@ -4,7 +4,7 @@
 #include "opener/character_properties.hpp"
 #include "opener/opener.hpp"
 #include "opener/quoted_forms.hpp"
-#include "opener/utf8.hpp"
+#include "logging/utf8.hpp"
 
 namespace trovex {
 namespace {

@@ -1,6 +1,6 @@
 #include "opener/environment.hpp"
 #include "opener/opener.hpp"
-#include "opener/utf8.hpp"
+#include "logging/utf8.hpp"
 
 namespace trovex {
 

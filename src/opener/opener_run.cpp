@@ -1,7 +1,7 @@
 #include "opener/opener_run.hpp"
 
 #include "opener/opener_process.hpp"
-#include "opener/system_error_text.hpp"
+#include "logging/logging.hpp"
 
 namespace trovex {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "opener/character_properties.hpp"
-#include "opener/utf8.hpp"
+#include "logging/utf8.hpp"
 
 namespace trovex {
 namespace {

@@ -1,7 +1,7 @@
 #include "opener/trimming.hpp"
 
 #include "opener/character_properties.hpp"
-#include "opener/utf8.hpp"
+#include "logging/utf8.hpp"
 
 namespace trovex {
 

@@ -8,7 +8,7 @@
 #include <variant>
 
 #include "config/config.hpp"
-#include "config/utf8_validation.hpp"
+#include "logging/utf8.hpp"
 
 namespace {
 
@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     // The plugin hands the reader only UTF-8; only then must the values round-trip.
-    if (!trovex::config_detail::is_valid_utf8(text)) return 0;
+    if (!trovex::utf8::is_valid(text)) return 0;
     const trovex::Config& config = std::get<trovex::Config>(result);
     const std::variant<trovex::Config, trovex::Malformed> reread = trovex::parse_config(written_out(config));
     if (!std::holds_alternative<trovex::Config>(reread) || std::get<trovex::Config>(reread) != config) {

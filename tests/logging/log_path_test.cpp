@@ -1,4 +1,4 @@
-#include "logging/log_path.hpp"
+#include "logging/logging.hpp"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ TEST(LogPath, JoinsTheConfigurationDirectoryWithTheLog) {
         {"relative/dir", "a.log", "relative/dir/a.log"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(join_log_path(c.directory, c.log), c.expected) << c.directory << " + " << c.log;
+        EXPECT_EQ(join_path(c.directory, c.log), c.expected) << c.directory << " + " << c.log;
     }
 }
 

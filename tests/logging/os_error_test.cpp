@@ -1,3 +1,4 @@
+#include "logging/logging.hpp"
 #include "logging/os_error.hpp"
 
 #include <cerrno>
@@ -13,8 +14,8 @@ TEST(OsError, RecordNamesNumberKindAndDescription) {
 }
 
 TEST(OsError, DescriptionEndsWithTheNumber) {
-    EXPECT_EQ(describe_os_error(ENOSPC), "No space left on device (os error 28)");
-    EXPECT_EQ(describe_os_error(EAGAIN), "Resource temporarily unavailable (os error 11)");
+    EXPECT_EQ(system_error_text(ENOSPC), "No space left on device (os error 28)");
+    EXPECT_EQ(system_error_text(EAGAIN), "Resource temporarily unavailable (os error 11)");
 }
 
 TEST(OsError, UnknownNumbersAreUncategorized) {

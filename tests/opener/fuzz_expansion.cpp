@@ -11,7 +11,7 @@
 #include "opener/opener_run.hpp"
 #include "opener/quoted_forms.hpp"
 #include "opener/trimming.hpp"
-#include "opener/utf8.hpp"
+#include "logging/utf8.hpp"
 
 namespace {
 

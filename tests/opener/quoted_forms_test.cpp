@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
+#include "logging/logging.hpp"
 #include "opener/opener_run.hpp"
 #include "opener/quoted_forms.hpp"
-#include "opener/system_error_text.hpp"
 
 namespace trovex {
 namespace {

@@ -1,4 +1,4 @@
-#include "opener/utf8.hpp"
+#include "logging/utf8.hpp"
 
 #include <cstdint>
 

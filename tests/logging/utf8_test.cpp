@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "opener/utf8.hpp"
+#include "logging/utf8.hpp"
 
 namespace trovex::utf8 {
 namespace {

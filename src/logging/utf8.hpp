@@ -1,5 +1,6 @@
 // Decoding and encoding UTF-8 by the Unicode standard's definition of a
 // well-formed sequence: no overlong forms, no surrogates, nothing above U+10FFFF.
+// Shared by the log's texts, the configuration reader and the opener.
 #pragma once
 
 #include <cstddef>

@@ -1,18 +1,18 @@
-// Which byte sequences count as UTF-8 in the configuration file.
-#include "config/utf8_validation.hpp"
+// Which byte sequences count as UTF-8, as the configuration file must hold it.
+#include "logging/utf8.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace trovex::config_detail {
+namespace trovex::utf8 {
 namespace {
 
 TEST(Utf8Validation, AcceptsShortestFormsOfScalarValues) {
     for (const std::string_view text :
          {"", "plain ASCII\n", "\xC3\xA9", "\xDF\xBF", "\xE0\xA0\x80", "\xED\x9F\xBF", "\xEE\x80\x80", "\xEF\xBF\xBF",
           "\xF0\x90\x80\x80", "\xF4\x8F\xBF\xBF", "a\xF0\x9F\x98\x80z"}) {
-        EXPECT_TRUE(is_valid_utf8(text)) << ::testing::PrintToString(std::string(text));
+        EXPECT_TRUE(is_valid(text)) << ::testing::PrintToString(std::string(text));
     }
 }
 
@@ -32,7 +32,7 @@ TEST(Utf8Validation, RejectsEverythingElse) {
              "\xC3\x41",
              "ok\xE9",
          }) {
-        EXPECT_FALSE(is_valid_utf8(text)) << ::testing::PrintToString(std::string(text));
+        EXPECT_FALSE(is_valid(text)) << ::testing::PrintToString(std::string(text));
     }
 }
 
@@ -51,10 +51,10 @@ TEST(Utf8Encoding, WritesTheShortestForm) {
                  {0x10FFFF, "\xF4\x8F\xBF\xBF"}};
     for (const auto& [code, bytes] : cases) {
         std::string out;
-        append_utf8(out, code);
+        append_code_point(out, code);
         EXPECT_EQ(out, bytes) << static_cast<unsigned>(code);
     }
 }
 
 }  // namespace
-}  // namespace trovex::config_detail
+}  // namespace trovex::utf8
