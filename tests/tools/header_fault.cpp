@@ -46,6 +46,12 @@ __attribute__((constructor)) void introduce_fault() {
     header.construct = unwinding_construction;
 #elif defined(FAULT_missing_info_entry)
     header.construct = construction_without_info;
+#elif defined(FAULT_layout_neither_present_nor_absent)
+    header.constants.layout.tag = 2;
+#elif defined(FAULT_layout_present_but_null)
+    header.constants.layout = {0, nullptr};
+#elif defined(FAULT_no_lock_operations)
+    header.slot.lock_operations = nullptr;
 #endif
 }
 

@@ -87,7 +87,11 @@ INSTANTIATE_TEST_SUITE_P(
                     FaultCase{"version_too_old", ": IncompatibleVersionNumber: plugin interface 0.0.9"},
                     FaultCase{"version_unparsable", ": ParseVersionError: cannot parse \"0.x\""},
                     FaultCase{"construction_unwinds", ": RootModule: the constructor unwound"},
-                    FaultCase{"missing_info_entry", "problem: MissingField: Attempting to access nonexistent field info"}),
+                    FaultCase{"missing_info_entry", "problem: MissingField: Attempting to access nonexistent field info"},
+                    FaultCase{"layout_neither_present_nor_absent",
+                              ": AbiInstability: the layout tag is neither present nor absent"},
+                    FaultCase{"layout_present_but_null", ": AbiInstability: the layout is marked present but null"},
+                    FaultCase{"no_lock_operations", ": RootModule: the module slot has no lock operations"}),
     [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.library); });
 
 }  // namespace
