@@ -105,6 +105,17 @@ void show_log(const std::string& path) {
     std::fwrite(content.data(), 1, content.size(), stdout);
 }
 
+// The temporary directories that this run made, removed when it ends.
+struct RemovedAtEnd {
+    std::string config_directory;
+    std::string opener_directory;
+    ~RemovedAtEnd() {
+        std::error_code ignored;
+        for (const std::string* directory : {&config_directory, &opener_directory})
+            if (!directory->empty()) std::filesystem::remove_all(*directory, ignored);
+    }
+};
+
 std::optional<std::string> new_config_directory(const std::optional<std::string>& config_text) {
     char pattern[] = "/tmp/launcher-sim-config-XXXXXX";
     if (mkdtemp(pattern) == nullptr) return std::nullopt;
@@ -130,6 +141,8 @@ int run(const Options& options) {
         std::fprintf(stderr, "launcher-sim: cannot create a configuration directory\n");
         return 2;
     }
+    const RemovedAtEnd made_here{options.config_directory ? "" : *config_directory,
+                                 opener ? opener->directory() : ""};
 
     const auto loaded = load_plugin(options.library, check_plugin_layout);
     if (const auto* error = std::get_if<LoadError>(&loaded)) {
