@@ -4,20 +4,21 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <shared_mutex>
 #include <thread>
+#include <type_traits>
 #include <utility>
 
-#include "host/never_destroyed.hpp"
 #include "host/strings.hpp"
 
 namespace trovex::host {
 namespace {
 
+// The process-wide statics are never destroyed, so that no thread meets them
+// torn down at process exit: they own what they point to, and nothing else.
 struct PluginState {
     std::shared_mutex lock;
-    std::unique_ptr<State> state;  // none until an initialisation has completed
+    State* state = nullptr;  // owned; none until an initialisation has completed
 };
 
 // What a worker produces; shared by the worker and its handle, so that a worker
@@ -63,21 +64,23 @@ struct Request {
 
 struct RequestSlot {
     std::mutex lock;
-    std::optional<Request> current;
+    Request* current = nullptr;  // owned
 };
 
-constinit NeverDestroyed<PluginState> PLUGIN_STATE;
-constinit NeverDestroyed<RequestSlot> REQUEST_SLOT;
+static_assert(std::is_trivially_destructible_v<PluginState> && std::is_trivially_destructible_v<RequestSlot>);
+
+constinit PluginState PLUGIN_STATE;
+constinit RequestSlot REQUEST_SLOT;
 constinit std::atomic<std::uint64_t> REQUEST_ID_COUNTER{0};
 
 // [initialisation thread]
 void run_initialisation(FfiString directory, InitialisationStep step) {
-    std::unique_lock lock(PLUGIN_STATE->lock);
+    std::unique_lock lock(PLUGIN_STATE.lock);
     try {
         auto state = std::make_unique<State>(step(view_of(directory)));
         release_string(directory);
-        PLUGIN_STATE->state.reset();  // the earlier State goes first, with its log guard
-        PLUGIN_STATE->state = std::move(state);
+        delete std::exchange(PLUGIN_STATE.state, nullptr);  // the earlier State goes first, with its log guard
+        PLUGIN_STATE.state = state.release();
     } catch (const std::exception& failure) {
         release_string(directory);
         // A plugin that the host re-initialises keeps working: the earlier State,
@@ -90,8 +93,8 @@ void run_initialisation(FfiString directory, InitialisationStep step) {
 void run_worker(FfiString query, Matching matching, WorkerOutcome& outcome) {
     FfiVector matches = empty_match_vector();
     try {
-        std::shared_lock lock(PLUGIN_STATE->lock);
-        if (PLUGIN_STATE->state) matches = matching(view_of(query), *PLUGIN_STATE->state);
+        std::shared_lock lock(PLUGIN_STATE.lock);
+        if (PLUGIN_STATE.state) matches = matching(view_of(query), *PLUGIN_STATE.state);
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "trovex: request failed: %s\n", failure.what());
     }
@@ -110,23 +113,23 @@ std::uint64_t start_request(FfiString query, Matching matching) {
     const std::uint64_t id = REQUEST_ID_COUNTER.fetch_add(1, std::memory_order_relaxed);
     auto outcome = std::make_shared<WorkerOutcome>();
     std::thread thread([query, matching, outcome] { run_worker(query, matching, *outcome); });
-    std::optional<Request> superseded;
+    auto request = std::make_unique<Request>(Request{Worker(std::move(thread), std::move(outcome)), id});
+    std::unique_ptr<Request> superseded;
     {
-        std::lock_guard lock(REQUEST_SLOT->lock);
-        superseded = std::exchange(REQUEST_SLOT->current, Request{Worker(std::move(thread), std::move(outcome)), id});
+        std::lock_guard lock(REQUEST_SLOT.lock);
+        superseded.reset(std::exchange(REQUEST_SLOT.current, request.release()));
     }
     return id;  // the superseded worker is let go here, outside the lock
 }
 
 PollReply poll_request(std::uint64_t id) {
-    std::unique_lock lock(REQUEST_SLOT->lock, std::try_to_lock);
+    std::unique_lock lock(REQUEST_SLOT.lock, std::try_to_lock);
     if (!lock.owns_lock()) return PollReply{PollTag::Pending, {}};
-    if (!REQUEST_SLOT->current || REQUEST_SLOT->current->id != id) return PollReply{PollTag::Cancelled, {}};
-    if (!REQUEST_SLOT->current->worker.finished()) return PollReply{PollTag::Pending, {}};
-    Request request = std::move(*REQUEST_SLOT->current);
-    REQUEST_SLOT->current.reset();
+    if (REQUEST_SLOT.current == nullptr || REQUEST_SLOT.current->id != id) return PollReply{PollTag::Cancelled, {}};
+    if (!REQUEST_SLOT.current->worker.finished()) return PollReply{PollTag::Pending, {}};
+    std::unique_ptr<Request> request(std::exchange(REQUEST_SLOT.current, nullptr));
     lock.unlock();
-    return PollReply{PollTag::Ready, request.worker.take()};
+    return PollReply{PollTag::Ready, request->worker.take()};
 }
 
 }  // namespace trovex::host
