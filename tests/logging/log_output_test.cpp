@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -135,6 +136,22 @@ TEST(LogOutput, ReportsALogThatCannotBeOpened) {
     }
     EXPECT_EQ(LOG_MAX_LEVEL.load(), LOG_LEVEL_OFF);  // nothing was installed
     EXPECT_FALSE(std::filesystem::exists(directory.file("missing")));
+}
+
+TEST(LogOutput, AWriterThreadThatCannotStartEndsTheSetUpAndLeavesTheFileEmpty) {
+    TemporaryDirectory directory;
+    // A default stack larger than the address space makes every new thread fail.
+    pthread_attr_t attributes;
+    ASSERT_EQ(pthread_attr_init(&attributes), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attributes, std::size_t{1} << 46), 0);
+    ASSERT_EQ(pthread_setattr_default_np(&attributes), 0);
+    pthread_attr_destroy(&attributes);
+
+    EXPECT_EQ(open_failure_of(directory.path(), "plugin.log"),
+              "failed to spawn thread: Os { code: 11, kind: WouldBlock, message: \"Resource temporarily unavailable\" }");
+    EXPECT_EQ(LOG_MAX_LEVEL.load(), LOG_LEVEL_OFF);  // nothing was installed
+    EXPECT_TRUE(std::filesystem::exists(directory.file("plugin.log")));
+    EXPECT_EQ(read_file(directory.file("plugin.log")), "");
 }
 
 TEST(LogOutput, ASecondInstallationFailsAndTheFirstLogGoesOn) {
