@@ -29,6 +29,16 @@ struct CountedPart {
     }
 };
 
+// How many of this process's descriptors are open on `path`.
+int descriptors_open_on(const std::string& path) {
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        if (std::filesystem::read_symlink(entry.path(), error) == path) ++count;
+    }
+    return count;
+}
+
 std::string open_failure_of(std::string_view directory, std::string_view log) {
     try {
         start_log_output(directory, log);
@@ -164,6 +174,13 @@ TEST(LogOutput, ASecondInstallationFailsAndTheFirstLogGoesOn) {
 
     EXPECT_TRUE(std::filesystem::exists(directory.file("second.log")));
     EXPECT_EQ(read_file(directory.file("second.log")), "");
+    // The second writer thread was shut down: it ends and closes its file.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (descriptors_open_on(directory.file("second.log")) != 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(descriptors_open_on(directory.file("second.log")), 0);
+    EXPECT_EQ(descriptors_open_on(directory.file("first.log")), 1);
     EXPECT_EQ(lines_without_timestamps(read_file(directory.file("first.log"))),
               (std::vector<std::string>{INFO_PREFIX + "Tracing initialized\n", INFO_PREFIX + "still here\n"}));
 }
