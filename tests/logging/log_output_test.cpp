@@ -162,6 +162,7 @@ TEST(LogOutput, AWriterThreadThatCannotStartEndsTheSetUpAndLeavesTheFileEmpty) {
     EXPECT_EQ(LOG_MAX_LEVEL.load(), LOG_LEVEL_OFF);  // nothing was installed
     EXPECT_TRUE(std::filesystem::exists(directory.file("plugin.log")));
     EXPECT_EQ(read_file(directory.file("plugin.log")), "");
+    EXPECT_EQ(descriptors_open_on(directory.file("plugin.log")), 0);
 }
 
 TEST(LogOutput, ASecondInstallationFailsAndTheFirstLogGoesOn) {
