@@ -170,6 +170,7 @@ TEST(LogOutput, ASecondInstallationFailsAndTheFirstLogGoesOn) {
     const LogGuard first = start_log_output(directory.path(), "first.log");
     EXPECT_EQ(open_failure_of(directory.path(), "second.log"),
               "Unable to install global subscriber: a global logger has already been installed");
+    EXPECT_EQ(LOG_MAX_LEVEL.load(), static_cast<std::uint8_t>(LogLevel::Info));
     emit_event(LogLevel::Info, "still here");
     write_out_watched_writers(std::chrono::seconds(10));
 
@@ -191,7 +192,11 @@ TEST(LogOutput, DropsEventsOnceTheGuardIsReleased) {
     std::optional<LogGuard> guard = start_log_output(directory.path(), "plugin.log");
     emit_event(LogLevel::Info, "written");
     guard.reset();
-    emit_event(LogLevel::Info, "dropped");
+    // The logger stays installed: the event is still formatted, its line dropped.
+    EXPECT_EQ(LOG_MAX_LEVEL.load(), static_cast<std::uint8_t>(LogLevel::Info));
+    int builds = 0;
+    emit_event(LogLevel::Info, "dropped ", CountedPart{&builds});
+    EXPECT_EQ(builds, 1);
     write_out_watched_writers(std::chrono::seconds(10));  // returns once the writer thread has ended
     EXPECT_EQ(lines_without_timestamps(read_file(directory.file("plugin.log"))),
               (std::vector<std::string>{INFO_PREFIX + "Tracing initialized\n", INFO_PREFIX + "written\n"}));
