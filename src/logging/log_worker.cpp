@@ -25,12 +25,13 @@ bool LogWorker::run_batch(QueuedMessage first) {
         if (!next) break;
         handled = handle(*next);
     }
-    // A failed write ends the batch at once; what is still buffered goes out later.
-    if (handled == Handled::WriteFailed) return false;
-    if (!buffer_.write_out(*sink_)) {
-        written_through_ = queue_->messages_taken();
-        progress_->written_through.store(written_through_, std::memory_order_release);
-    }
+    // A failed write ends the batch at once and its error is dropped; what is
+    // still buffered goes out with a later write.
+    if (handled != Handled::WriteFailed) buffer_.write_out(*sink_);
+    // Done with every message taken, written or lost, so the flush at exit does
+    // not wait for lines that a failed write has given up.
+    written_through_ = queue_->messages_taken();
+    progress_->written_through.store(written_through_, std::memory_order_release);
     return handled == Handled::ShutdownRequested;
 }
 

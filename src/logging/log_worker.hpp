@@ -15,7 +15,8 @@ namespace trovex::logging_detail {
 
 // How far the writer thread has come, for the flush at process exit.
 struct WriterProgress {
-    // Messages taken from the queue whose bytes have all reached the sink.
+    // Messages taken from the queue that the writer is done with: their bytes have
+    // reached the sink, or a failed write, whose error is dropped, ended their batch.
     std::atomic<std::uint64_t> written_through{0};
     // Ends the current batch once this many messages have been taken, so that a
     // queue that never runs empty still gets its lines out before the process ends.

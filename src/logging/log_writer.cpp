@@ -91,7 +91,7 @@ StartedWriter start_log_writer(std::unique_ptr<LogSink> sink) {
     try {
         thread = std::thread([worker = std::move(worker)] { worker->run(); });
     } catch (const std::system_error& failure) {
-        throw LogSetupFailure("failed to spawn thread: " + system_error_text(failure.code().value()));
+        throw LogSetupFailure("failed to spawn thread: " + os_error_record(failure.code().value()));
     }
     flush_at_exit(queue, std::move(progress));
     return {std::move(writer), LogGuard(std::make_unique<LogGuard::Worker>(queue, std::move(hand_off), std::move(thread)))};

@@ -1,6 +1,7 @@
 // libFuzzer target: the configuration reader on any bytes. It must never crash
 // or overflow its stack, a failure must point inside the text, and an accepted
-// Config must read back the same when written out again.
+// Config must read back the same when written out again, after a final line
+// feed, and under "implicit_some", which only ever admits more texts.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -49,9 +50,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The plugin hands the reader only UTF-8; only then must the values round-trip.
     if (!trovex::utf8::is_valid(text)) return 0;
     const trovex::Config& config = std::get<trovex::Config>(result);
-    const std::variant<trovex::Config, trovex::Malformed> reread = trovex::parse_config(written_out(config));
-    if (!std::holds_alternative<trovex::Config>(reread) || std::get<trovex::Config>(reread) != config) {
-        __builtin_trap();
+    const std::string same_readings[] = {written_out(config), std::string(text) + "\n",
+                                         "#![enable(implicit_some)]\n" + std::string(text)};
+    for (const std::string& same_reading : same_readings) {
+        const std::variant<trovex::Config, trovex::Malformed> reread = trovex::parse_config(same_reading);
+        if (!std::holds_alternative<trovex::Config>(reread) || std::get<trovex::Config>(reread) != config) {
+            __builtin_trap();
+        }
     }
     return 0;
 }

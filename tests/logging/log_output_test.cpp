@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,6 +28,16 @@ struct CountedPart {
         out.append("built");
     }
 };
+
+// How many of this process's descriptors are open on `path`.
+int descriptors_open_on(const std::string& path) {
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        if (std::filesystem::read_symlink(entry.path(), error) == path) ++count;
+    }
+    return count;
+}
 
 std::string open_failure_of(std::string_view directory, std::string_view log) {
     try {
@@ -137,16 +148,41 @@ TEST(LogOutput, ReportsALogThatCannotBeOpened) {
     EXPECT_FALSE(std::filesystem::exists(directory.file("missing")));
 }
 
+TEST(LogOutput, AWriterThreadThatCannotStartEndsTheSetUpAndLeavesTheFileEmpty) {
+    TemporaryDirectory directory;
+    // A default stack larger than the address space makes every new thread fail.
+    pthread_attr_t attributes;
+    ASSERT_EQ(pthread_attr_init(&attributes), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attributes, std::size_t{1} << 46), 0);
+    ASSERT_EQ(pthread_setattr_default_np(&attributes), 0);
+    pthread_attr_destroy(&attributes);
+
+    EXPECT_EQ(open_failure_of(directory.path(), "plugin.log"),
+              "failed to spawn thread: Os { code: 11, kind: WouldBlock, message: \"Resource temporarily unavailable\" }");
+    EXPECT_EQ(LOG_MAX_LEVEL.load(), LOG_LEVEL_OFF);  // nothing was installed
+    EXPECT_TRUE(std::filesystem::exists(directory.file("plugin.log")));
+    EXPECT_EQ(read_file(directory.file("plugin.log")), "");
+    EXPECT_EQ(descriptors_open_on(directory.file("plugin.log")), 0);
+}
+
 TEST(LogOutput, ASecondInstallationFailsAndTheFirstLogGoesOn) {
     TemporaryDirectory directory;
     const LogGuard first = start_log_output(directory.path(), "first.log");
     EXPECT_EQ(open_failure_of(directory.path(), "second.log"),
               "Unable to install global subscriber: a global logger has already been installed");
+    EXPECT_EQ(LOG_MAX_LEVEL.load(), static_cast<std::uint8_t>(LogLevel::Info));
     emit_event(LogLevel::Info, "still here");
     write_out_watched_writers(std::chrono::seconds(10));
 
     EXPECT_TRUE(std::filesystem::exists(directory.file("second.log")));
     EXPECT_EQ(read_file(directory.file("second.log")), "");
+    // The second writer thread was shut down: it ends and closes its file.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (descriptors_open_on(directory.file("second.log")) != 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(descriptors_open_on(directory.file("second.log")), 0);
+    EXPECT_EQ(descriptors_open_on(directory.file("first.log")), 1);
     EXPECT_EQ(lines_without_timestamps(read_file(directory.file("first.log"))),
               (std::vector<std::string>{INFO_PREFIX + "Tracing initialized\n", INFO_PREFIX + "still here\n"}));
 }
@@ -156,7 +192,11 @@ TEST(LogOutput, DropsEventsOnceTheGuardIsReleased) {
     std::optional<LogGuard> guard = start_log_output(directory.path(), "plugin.log");
     emit_event(LogLevel::Info, "written");
     guard.reset();
-    emit_event(LogLevel::Info, "dropped");
+    // The logger stays installed: the event is still formatted, its line dropped.
+    EXPECT_EQ(LOG_MAX_LEVEL.load(), static_cast<std::uint8_t>(LogLevel::Info));
+    int builds = 0;
+    emit_event(LogLevel::Info, "dropped ", CountedPart{&builds});
+    EXPECT_EQ(builds, 1);
     write_out_watched_writers(std::chrono::seconds(10));  // returns once the writer thread has ended
     EXPECT_EQ(lines_without_timestamps(read_file(directory.file("plugin.log"))),
               (std::vector<std::string>{INFO_PREFIX + "Tracing initialized\n", INFO_PREFIX + "written\n"}));

@@ -130,6 +130,40 @@ TEST_F(LogWorkerTest, ReportsHowFarItHasWritten) {
     EXPECT_EQ(progress->written_through.load(), 3u);  // both lines and the request
 }
 
+TEST(LogWorker, IsDoneWithWhatAFailedWriteLost) {
+    // A full disk: the flush at exit must not wait for lines that can no longer go out.
+    struct Case {
+        std::string_view name;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"the write at the end of the batch fails", {"a\n", "b\n"}},
+        {"the write for a line that does not fit fails", {std::string(WRITE_BUFFER_CAPACITY - 1, 'x'), "lost\n"}},
+    };
+    for (const Case& c : cases) {
+        auto queue = std::make_shared<LineQueue>(16);
+        auto hand_off = std::make_shared<ShutdownHandOff>();
+        auto record = std::make_shared<SinkRecord>();
+        auto progress = std::make_shared<WriterProgress>();
+        queue->add_sender();
+        for (const std::string& line : c.lines) {
+            QueuedMessage message = QueuedMessage::copy_of_line(line);
+            ASSERT_EQ(queue->try_push(message), PushOutcome::Queued);
+        }
+        record->fail_next_writes(1000, ENOSPC);
+        std::thread writer([worker = std::make_shared<LogWorker>(queue, hand_off, std::make_unique<TestSink>(record),
+                                                                  progress)] { worker->run(); });
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (progress->written_through.load() < c.lines.size() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_EQ(progress->written_through.load(), c.lines.size()) << c.name;
+        hand_off->close_guard_end();
+        queue->remove_sender();
+        writer.join();
+    }
+}
+
 TEST_F(LogWorkerTest, EndsABatchAtTheFlushTargetThoughTheQueueIsNotEmpty) {
     record->stall();
     push_line("wake\n");

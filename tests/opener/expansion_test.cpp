@@ -103,6 +103,7 @@ TEST(ExpandArgument, FurtherRulesOfTheScan) {
     setenv("1", "one", 1);
     setenv("\xc3\xa9", "acute", 1);
     setenv("A_1", "under", 1);
+    setenv("BAD", "f\xff", 1);
     unsetenv("NOPE");
 
     const struct {
@@ -124,6 +125,11 @@ TEST(ExpandArgument, FurtherRulesOfTheScan) {
         {"${A:-}", text("v")},
         {"${A:x}", error("A:x")},
         {"${:-}", error(":-")},
+        {"${:-a:-b}", error(":-a:-b")},                // only the first ":-" counts, and it opens the name
+        {"${NOPE:-x:-y}", text("x:-y")},
+        {"${BAD}", error("BAD", Kind::NotUtf8)},
+        {"$\u00b2\u2167\u0663/", error("\u00b2\u2167\u0663")},  // No, Nl and Nd digits are name characters
+        {"$A\u0301", text("v\u0301")},                // a combining mark is not
         {"$\xff", text("$\xff")},                      // a byte that is not UTF-8 is no name character
         {"$NOPE $A", error("NOPE")},                   // the first failing lookup ends it all
         {"~/${NOPE:-d}", text("/home/ana/d")},

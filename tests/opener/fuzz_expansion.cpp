@@ -2,6 +2,7 @@
 // Besides the sanitizers' checks it traps when an invariant of the forms breaks.
 #include <stdlib.h>
 
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -33,6 +34,69 @@ bool is_printable_ascii(std::string_view text) {
     return true;
 }
 
+int hex_digit(char digit) {
+    if (digit >= '0' && digit <= '9') return digit - '0';
+    if (digit >= 'a' && digit <= 'f') return digit - 'a' + 10;
+    if (digit >= 'A' && digit <= 'F') return digit - 'A' + 10;
+    return -1;
+}
+
+// The bytes that a quoted form stands for, read back escape by escape; traps on
+// an escape that the form's own rules cannot have written. `upper_hex` says
+// which case the \x escapes use; `characters` whether \0 and \u{...} occur.
+std::string unquoted(std::string_view quoted, bool upper_hex, bool characters) {
+    require(quoted.size() >= 2 && quoted.front() == '"' && quoted.back() == '"');
+    std::string_view rest = quoted.substr(1, quoted.size() - 2);
+    std::string bytes;
+    while (!rest.empty()) {
+        const char first = rest.front();
+        rest.remove_prefix(1);
+        if (first != '\\') {
+            require(first != '"');
+            bytes.push_back(first);
+            continue;
+        }
+        require(!rest.empty());
+        const char kind = rest.front();
+        rest.remove_prefix(1);
+        switch (kind) {
+            case 't': bytes.push_back('\t'); break;
+            case 'n': bytes.push_back('\n'); break;
+            case 'r': bytes.push_back('\r'); break;
+            case '\\': case '"': case '\'': bytes.push_back(kind); break;
+            case '0': require(characters); bytes.push_back('\0'); break;
+            case 'x': {
+                require(rest.size() >= 2);
+                const int high = hex_digit(rest[0]), low = hex_digit(rest[1]);
+                require(high >= 0 && low >= 0);
+                for (const char digit : rest.substr(0, 2)) {
+                    require(std::isdigit(digit) != 0 || (std::isupper(digit) != 0) == upper_hex);
+                }
+                bytes.push_back(static_cast<char>(high * 16 + low));
+                rest.remove_prefix(2);
+                break;
+            }
+            case 'u': {
+                require(characters && rest.starts_with('{'));
+                const std::size_t closing = rest.find('}');
+                require(closing != std::string_view::npos && closing >= 2 && rest[1] != '0');
+                char32_t code_point = 0;
+                for (const char digit : rest.substr(1, closing - 1)) {
+                    require(hex_digit(digit) >= 0 && !std::isupper(digit));
+                    code_point = code_point * 16 + static_cast<char32_t>(hex_digit(digit));
+                    require(code_point <= 0x10FFFF);
+                }
+                require(code_point < 0xD800 || code_point > 0xDFFF);
+                trovex::utf8::append_code_point(bytes, code_point);
+                rest.remove_prefix(closing + 1);
+                break;
+            }
+            default: require(false);
+        }
+    }
+    return bytes;
+}
+
 void set_environment() {
     setenv("HOME", "/home/fuzz", 1);
     setenv("A", "v", 1);
@@ -55,6 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (untouched) require(expansion.text().data() == input.data());
     } else {
         require(trovex::utf8::is_valid(text_of(expansion.error())) || !trovex::utf8::is_valid(input));
+        require(input.find(expansion.error().name) != std::string_view::npos);  // the name is taken from the input
     }
 
     const std::string_view trimmed = trovex::trim_white_space(input);
@@ -62,8 +127,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::string quoted_text = text_of(trovex::QuotedText{input});
     require(trovex::utf8::is_valid(quoted_text) && quoted_text.size() >= input.size() + 2);
-    require(trovex::utf8::is_valid(text_of(trovex::QuotedLossy{input})));
-    require(is_printable_ascii(text_of(trovex::QuotedBytes{input})));
+    const std::string quoted_lossy = text_of(trovex::QuotedLossy{input});
+    require(trovex::utf8::is_valid(quoted_lossy));
+    const std::string quoted_bytes = text_of(trovex::QuotedBytes{input});
+    require(is_printable_ascii(quoted_bytes));
+    // Every form can be read back to exactly the input.
+    require(unquoted(quoted_text, true, true) == input);
+    require(unquoted(quoted_lossy, true, true) == input);
+    require(unquoted(quoted_bytes, false, false) == input);
     require(is_printable_ascii(text_of(trovex::CommandLine{trovex::opener_words(input)})));
     return 0;
 }

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <signal.h>
 #include <stdlib.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "event_log.hpp"
@@ -198,6 +202,33 @@ TEST_F(OpenSelection, ReturnsWhileABackgroundProcessOfTheOpenerStillRuns) {
     EXPECT_EQ(kill(background, 0), 0) << "the background process should still run";
     kill(background, SIGKILL);
     EXPECT_EQ(events(), progress_events(R"(":open x")", "x", R"("x")"));
+}
+
+std::atomic<int> interruptions{0};
+void count_interruption(int) { interruptions.fetch_add(1); }
+
+TEST_F(OpenSelection, WaitIsRepeatedWhenASignalInterruptsIt) {
+    // A handler without SA_RESTART, as a launcher may install, makes waitpid
+    // return EINTR on this thread while the opener still runs.
+    struct sigaction action {};
+    action.sa_handler = count_interruption;
+    sigemptyset(&action.sa_mask);
+    ASSERT_EQ(sigaction(SIGUSR1, &action, nullptr), 0);
+    FakeOpener opener("sleep 1; exit 0");
+    const pthread_t launcher_thread = pthread_self();
+    std::atomic<bool> opener_ended{false};
+    std::thread interrupter([&] {
+        while (!opener_ended.load()) {
+            pthread_kill(launcher_thread, SIGUSR1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    });
+    open_selection(":open x", " x");
+    opener_ended.store(true);
+    interrupter.join();
+    EXPECT_GT(interruptions.load(), 0);
+    EXPECT_EQ(events(), progress_events(R"(":open x")", "x", R"("x")"));
+    EXPECT_EQ(opener.record("runs"), "run\n");
 }
 
 TEST_F(OpenSelection, SearchesThePathOfTheMomentAndRemembersNothing) {
