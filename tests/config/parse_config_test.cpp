@@ -335,6 +335,43 @@ TEST(NestingBudget, RejectsAMillionOpeningBracketsWithoutRunningOutOfStack) {
     EXPECT_EQ(malformed->text(), "1:88: the value is nested more deeply than 128 levels allow");
 }
 
+// The field's value takes the second level, so 126 are left for the wrappers:
+// a container takes one for itself and one for its element, key or value; Some
+// one for its content. The unit value and a bare name take none, a body (even
+// an empty one, or one after a name) takes one.
+TEST(NestingBudget, GivesEachPartItsLevels) {
+    const struct {
+        std::string_view open;
+        std::string_view close;
+        std::string_view innermost;
+        int deepest;  // the most wrappers accepted; one more is rejected
+        std::string_view extensions;
+    } cases[] = {
+        {"[", "]", "1", 63, ""},
+        {"[1, ", "]", "1", 63, ""},
+        {"{1: ", "}", "1", 63, ""},
+        {"(", ")", "1", 63, ""},
+        {"Pair(1, ", ")", "1", 63, ""},
+        {"Point(x: ", ")", "1", 63, ""},
+        {"Some(", ")", "1", 126, ""},
+        {"Some(", ")", "()", 126, ""},
+        {"Some(", ")", "Red", 126, ""},
+        {"Some(", ")", "( )", 125, ""},
+        {"Some(", ")", "Red()", 125, ""},
+        {"Some(", ")", "[]", 125, ""},
+        {"Some ", "", "1", 126, "#![enable(implicit_some)]"},
+    };
+    for (const auto& [open, close, innermost, deepest, extensions] : cases) {
+        const auto wrapped = [&](int depth) {
+            std::string value(innermost);
+            for (int level = 0; level < depth; ++level) value = std::string(open) + value + std::string(close);
+            return std::string(extensions) + record_skipping(value);
+        };
+        EXPECT_TRUE(accepted(wrapped(deepest))) << open << innermost << close << " x" << deepest;
+        EXPECT_FALSE(accepted(wrapped(deepest + 1))) << open << innermost << close << " x" << deepest + 1;
+    }
+}
+
 TEST(NestingBudget, IsFreshForEveryCall) {
     for (int call = 0; call < 3; ++call) EXPECT_TRUE(accepted(record_skipping(nested_lists(63))));
 }
