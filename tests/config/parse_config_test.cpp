@@ -361,14 +361,16 @@ TEST(NestingBudget, GivesEachPartItsLevels) {
         {"Some(", ")", "[]", 125, ""},
         {"Some ", "", "1", 126, "#![enable(implicit_some)]"},
     };
-    for (const auto& [open, close, innermost, deepest, extensions] : cases) {
-        const auto wrapped = [&](int depth) {
-            std::string value(innermost);
-            for (int level = 0; level < depth; ++level) value = std::string(open) + value + std::string(close);
-            return std::string(extensions) + record_skipping(value);
+    for (const auto& nesting : cases) {
+        const auto wrapped = [&nesting](int depth) {
+            std::string value(nesting.innermost);
+            for (int level = 0; level < depth; ++level) {
+                value = std::string(nesting.open) + value + std::string(nesting.close);
+            }
+            return std::string(nesting.extensions) + record_skipping(value);
         };
-        EXPECT_TRUE(accepted(wrapped(deepest))) << open << innermost << close << " x" << deepest;
-        EXPECT_FALSE(accepted(wrapped(deepest + 1))) << open << innermost << close << " x" << deepest + 1;
+        EXPECT_TRUE(accepted(wrapped(nesting.deepest))) << wrapped(1) << " x" << nesting.deepest;
+        EXPECT_FALSE(accepted(wrapped(nesting.deepest + 1))) << wrapped(1) << " x" << nesting.deepest + 1;
     }
 }
 
