@@ -22,11 +22,34 @@ using testing_support::TemporaryDirectory;
 TEST(ConfigurationCheck, ReportsThePrefixAndTheJoinedLogPath) {
     const TemporaryDirectory directory;
     directory.write("trovex.obn", "(prefix: \":o\", log: Some(\"logs/plugin.txt\"))");
+    directory.make_directory("logs");
     const CheckOutcome outcome = check_configuration(directory.path());
     EXPECT_EQ(outcome.exit_status, FILE_USED);
     EXPECT_EQ(outcome.report, directory.file("trovex.obn") +
                                   ": used\nprefix: \":o\"\nlog: " + directory.file("logs/plugin.txt") + "\n");
+    EXPECT_FALSE(file_exists(directory.file("logs/plugin.txt")));
+}
+
+TEST(ConfigurationCheck, ReportsALogThePluginCannotOpen) {
+    const TemporaryDirectory directory;
+    directory.write("trovex.obn", "(prefix: \":o\", log: Some(\"logs/plugin.txt\"))");
+    const CheckOutcome missing_directory = check_configuration(directory.path());
+    EXPECT_EQ(missing_directory.exit_status, LOG_NOT_OPENED);
+    EXPECT_NE(missing_directory.report.find(": the log " + directory.file("logs/plugin.txt") +
+                                            " cannot be opened: No such file or directory (os error 2)\n"),
+              std::string::npos)
+        << missing_directory.report;
     EXPECT_FALSE(file_exists(directory.file("logs")));
+
+    directory.write("trovex.obn", "(prefix: \":o\", log: Some(\"\"))");  // names the directory itself
+    const CheckOutcome the_directory = check_configuration(directory.path());
+    EXPECT_EQ(the_directory.exit_status, LOG_NOT_OPENED);
+    EXPECT_NE(the_directory.report.find("cannot be opened: Is a directory (os error 21)\n"), std::string::npos)
+        << the_directory.report;
+
+    directory.write("trovex.obn", "(prefix: \":o\", log: Some(\"plugin.txt\"))");
+    EXPECT_EQ(check_configuration(directory.path()).exit_status, FILE_USED);
+    EXPECT_FALSE(file_exists(directory.file("plugin.txt")));
 }
 
 TEST(ConfigurationCheck, ReportsAnAbsoluteLogUnchangedAndNoLog) {

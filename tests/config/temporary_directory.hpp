@@ -2,6 +2,7 @@
 #pragma once
 
 #include <ftw.h>
+#include <sys/stat.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -36,6 +37,11 @@ public:
         std::ofstream out(file(name), std::ios::binary | std::ios::trunc);
         out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
         if (!out) throw std::runtime_error("cannot write " + file(name));
+    }
+
+    // Makes the directory `name` below this one.
+    void make_directory(std::string_view name) const {
+        if (::mkdir(file(name).c_str(), 0755) != 0) throw std::runtime_error("cannot make " + file(name));
     }
 
 private:

@@ -3,6 +3,7 @@
 #include <variant>
 
 #include "config/config.hpp"
+#include "log_access.hpp"
 #include "quoted_text.hpp"
 
 namespace trovex::check_config {
@@ -13,6 +14,17 @@ std::string used_report(const std::string& file, std::string_view directory, con
     report.append(": used\nprefix: ").append(quoted_in_notation(config.prefix)).append("\nlog: ");
     // The log output joins `log` to the directory the same way.
     report.append(config.log ? join_path(directory, *config.log) : "none").append("\n");
+    return report;
+}
+
+// A log that cannot be opened ends the plugin's initialisation: no prefix of
+// this file takes effect, so it is worth a report of its own.
+std::string log_problem_report(const std::string& file, const std::string& log_path, int error_number) {
+    std::string report = file;
+    report.append(": the log ").append(log_path).append(" cannot be opened: ");
+    SystemErrorText{error_number}.append_to(report);
+    report.append("\nThe plugin fails to start with this file (\"Failed to open log\"): create the log's "
+                  "directory or change `log`.\n");
     return report;
 }
 
@@ -32,7 +44,14 @@ CheckOutcome check_configuration(std::string_view directory) {
     const std::string file = join_path(directory, CONFIG_FILE_NAME);
     const std::variant<Config, ConfigError> loaded = load_config(directory);
     if (const auto* error = std::get_if<ConfigError>(&loaded)) return {FILE_NOT_USED, not_used_report(file, *error)};
-    return {FILE_USED, used_report(file, directory, std::get<Config>(loaded))};
+    const Config& config = std::get<Config>(loaded);
+    std::string report = used_report(file, directory, config);
+    if (config.log) {
+        const std::string log_path = join_path(directory, *config.log);
+        if (const auto error_number = log_open_error(log_path))
+            return {LOG_NOT_OPENED, report + log_problem_report(file, log_path, *error_number)};
+    }
+    return {FILE_USED, report};
 }
 
 std::optional<std::string> default_configuration_directory(const char* xdg_config_home, const char* home) {

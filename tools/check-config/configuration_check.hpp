@@ -12,9 +12,10 @@ namespace trovex::check_config {
 inline constexpr int FILE_USED = 0;
 inline constexpr int FILE_NOT_USED = 1;
 inline constexpr int USAGE_ERROR = 2;
+inline constexpr int LOG_NOT_OPENED = 3;  // the file is used, but its log cannot be opened
 
 struct CheckOutcome {
-    int exit_status;     // FILE_USED or FILE_NOT_USED
+    int exit_status;     // FILE_USED, FILE_NOT_USED or LOG_NOT_OPENED
     std::string report;  // lines for the user, each ending in a line feed
 };
 

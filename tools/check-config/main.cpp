@@ -17,7 +17,8 @@ constexpr std::string_view USAGE =
     "Reads DIRECTORY/trovex.obn as the trovex plugin does and prints the prefix and the log\n"
     "file it will use, or why it will not use the file and take the defaults instead.\n"
     "DIRECTORY defaults to $XDG_CONFIG_HOME/anyrun, else ~/.config/anyrun.\n"
-    "Exit status: 0 the file is used, 1 it is not used, 2 a usage error.\n";
+    "Exit status: 0 the file is used, 1 it is not used, 2 a usage error,\n"
+    "3 the file is used but its log cannot be opened, so the plugin will not start.\n";
 
 int print_usage(std::FILE* stream, int exit_status) {
     std::fwrite(USAGE.data(), 1, USAGE.size(), stream);
