@@ -7,7 +7,7 @@
 
 #include "host/operation_guard.hpp"
 #include "host/strings.hpp"
-#include "lib/plugin_layout.hpp"
+#include "host/vector_table_layout.hpp"
 
 namespace trovex::host {
 namespace {
@@ -90,9 +90,9 @@ constinit const ElementKind MATCH_ITEM_KIND{sizeof(MatchItem), alignof(MatchItem
 
 // The loader reads the entries without their bitmap and never reads the layout
 // description; it is there for anyone who formats the table.
-constinit const VectorOpsTable BYTE_VECTOR_OPS{0xF, &lib::VECTOR_TABLE_LAYOUT, type_identity, release<BYTE_KIND>,
+constinit const VectorOpsTable BYTE_VECTOR_OPS{0xF, &VECTOR_TABLE_LAYOUT, type_identity, release<BYTE_KIND>,
                                                grow_capacity<BYTE_KIND>, shrink_to_fit<BYTE_KIND>};
-constinit const VectorOpsTable MATCH_ITEM_VECTOR_OPS{0xF, &lib::VECTOR_TABLE_LAYOUT, type_identity,
+constinit const VectorOpsTable MATCH_ITEM_VECTOR_OPS{0xF, &VECTOR_TABLE_LAYOUT, type_identity,
                                                      release<MATCH_ITEM_KIND>,
                                                      grow_capacity<MATCH_ITEM_KIND>,
                                                      shrink_to_fit<MATCH_ITEM_KIND>};

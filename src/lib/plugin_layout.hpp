@@ -1,16 +1,19 @@
-// The type-layout descriptions that the loader reaches from our tables: the
+// The type-layout descriptions that the loader reaches from the header: the
 // root of the graph that the header marks present, and the prefix-type
-// descriptions of the entry table and of the vector operations tables.
+// description of the entry table.
 #pragma once
 
 #include <string_view>
 
-#include "lib/type_layout.hpp"
+#include "host/type_layout.hpp"
+#include "host/vector_table_layout.hpp"
 
 namespace trovex::lib {
 
+// The graph is written in the host's layout records.
+using namespace host;
+
 inline constexpr std::string_view INTERFACE_PACKAGE = "anyrun-interface;0.1.0";
-inline constexpr std::string_view ABI_STABLE_PACKAGE = "abi_stable;0.11.3";
 inline constexpr std::string_view STD_PACKAGE = "std;1.0.0";
 
 // `PrefixRef<'a, Plugin>`: the reference to the entry table, root of the graph.
@@ -18,49 +21,5 @@ extern const TypeLayout PLUGIN_REFERENCE_LAYOUT;
 
 // The entry table's own description (`Plugin`).
 extern const PrefixTypeLayout ENTRY_TABLE_LAYOUT;
-
-// `VecVTable`, the vector operations table. It is defined here, as constant
-// data, because the host's tables point at it and the host does not link the
-// rest of the graph.
-namespace vector_table {
-
-inline constexpr StringsBlob STRINGS{"type_id;destructor;,grow_capacity_to;,,,shrink_to_fit;,"};
-
-enum Slot : std::uint16_t { FUNCTION_POINTER, TYPE_ID, UNSAFE_FUNCTION_POINTER, MUTABLE_REFERENCE, USIZE, EXACTNESS };
-
-inline constexpr LifetimeRange ANONYMOUS_SELF = inline_lifetimes({{LifetimeIndex::Anonymous, LifetimeIndex::None}});
-
-inline constexpr auto FIELDS = fields(STRINGS, {
-    {.name = "type_id", .slot = FUNCTION_POINTER, .accessor = Accessor::Opaque, .is_function = true},
-    {.name = "destructor", .slot = UNSAFE_FUNCTION_POINTER, .accessor = Accessor::Opaque, .is_function = true},
-    {.name = "grow_capacity_to", .slot = UNSAFE_FUNCTION_POINTER, .accessor = Accessor::Opaque, .is_function = true},
-    {.name = "shrink_to_fit", .slot = UNSAFE_FUNCTION_POINTER, .accessor = Accessor::Opaque, .is_function = true},
-});
-
-inline constexpr auto FUNCTIONS = functions(STRINGS, {
-    {.name = "type_id", .parameters = slot_range({}), .returns = TYPE_ID},
-    {.name = "destructor", .parameter_names = ",", .parameters = slot_range({MUTABLE_REFERENCE}),
-     .is_unsafe = true, .lifetimes = ANONYMOUS_SELF},
-    {.name = "grow_capacity_to", .parameter_names = ",,,",
-     .parameters = slot_range({MUTABLE_REFERENCE, USIZE, EXACTNESS}), .is_unsafe = true, .lifetimes = ANONYMOUS_SELF},
-    {.name = "shrink_to_fit", .parameter_names = ",", .parameters = slot_range({MUTABLE_REFERENCE}),
-     .is_unsafe = true, .lifetimes = ANONYMOUS_SELF},
-});
-
-inline constexpr auto FIELD_FUNCTIONS = one_function_per_field<FIELDS.size()>();
-inline constexpr TLFunctions FUNCTION_TABLE = function_table(FUNCTIONS, FIELD_FUNCTIONS);
-
-inline constexpr MonoTypeLayout MONO = mono_layout({
-    .name = "VecVTable",
-    .item = item_info(ABI_STABLE_PACKAGE, 1491, "abi_stable::std_types::vec"),
-    .strings = STRINGS,
-    .data = prefix_type_data(4, FIELDS, FUNCTION_TABLE),
-    .reflection = REFLECT_OPAQUE,
-});
-
-}  // namespace vector_table
-
-// The description that both vector operations tables carry.
-inline constexpr PrefixTypeLayout VECTOR_TABLE_LAYOUT{"", 0, &vector_table::MONO};
 
 }  // namespace trovex::lib

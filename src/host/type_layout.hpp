@@ -14,7 +14,7 @@
 
 #include "host/records.hpp"
 
-namespace trovex::lib {
+namespace trovex::host {
 
 struct TypeLayout;
 using LayoutGetter = const TypeLayout* (*)();
@@ -578,4 +578,4 @@ consteval TypeLayout type_layout(const LayoutEntry& entry) {
             nullptr, type_id_of<self>};
 }
 
-}  // namespace trovex::lib
+}  // namespace trovex::host
