@@ -20,18 +20,10 @@ struct Logger {
 
 enum class InstallState : std::uint8_t { Empty, Installing, Installed };
 
-// Storage that is never destroyed: threads may still log while the process runs
-// its exit handlers and static destructors.
-union LoggerStorage {
-    constexpr LoggerStorage() : nothing() {}
-    ~LoggerStorage() {}
-
-    char nothing;
-    Logger logger;
-};
-
 constinit std::atomic<InstallState> GLOBAL_LOGGER_STATE{InstallState::Empty};
-constinit LoggerStorage GLOBAL_LOGGER;
+// Never destroyed: threads may still log while the process runs its exit
+// handlers and static destructors. Published by the Installed state.
+constinit const Logger* GLOBAL_LOGGER = nullptr;
 
 }  // namespace
 
@@ -40,7 +32,7 @@ bool install_global_logger(LogWriter writer) {
     if (!GLOBAL_LOGGER_STATE.compare_exchange_strong(expected, InstallState::Installing, std::memory_order_acq_rel)) {
         return false;
     }
-    new (&GLOBAL_LOGGER.logger) Logger{LineFormatter(), std::move(writer)};
+    GLOBAL_LOGGER = new Logger{LineFormatter(), std::move(writer)};
     GLOBAL_LOGGER_STATE.store(InstallState::Installed, std::memory_order_release);
     LOG_MAX_LEVEL.store(static_cast<std::uint8_t>(LogLevel::Info), std::memory_order_relaxed);
     return true;
@@ -52,7 +44,7 @@ void write_event(LogLevel level, MessageWriter write_message, const void* parts)
     // Reused from event to event, so formatting allocates nothing once warmed up.
     thread_local std::string line;
     line.clear();
-    const Logger& logger = GLOBAL_LOGGER.logger;
+    const Logger& logger = *GLOBAL_LOGGER;
     try {
         logger.formatter.format(line, level, write_message, parts);
         logger.writer.write_line(line);
