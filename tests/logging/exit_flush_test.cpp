@@ -9,11 +9,15 @@
 
 #include "logging/log_writer.hpp"
 #include "logging/logging.hpp"
+#include "log_lines.hpp"
 #include "temporary_directory.hpp"
 #include "test_sink.hpp"
 
 namespace trovex::logging_detail {
 namespace {
+
+using testing_support::read_file;
+using testing_support::TemporaryDirectory;
 
 using namespace std::chrono_literals;
 

@@ -11,10 +11,14 @@
 
 #include "logging/exit_flush.hpp"
 #include "logging/logging.hpp"
+#include "log_lines.hpp"
 #include "temporary_directory.hpp"
 
 namespace trovex::logging_detail {
 namespace {
+
+using testing_support::read_file;
+using testing_support::TemporaryDirectory;
 
 const std::string INFO_PREFIX = " \x1b[32m INFO\x1b[0m \x1b[2mtrovex\x1b[0m\x1b[2m:\x1b[0m ";
 const std::string WARN_PREFIX = " \x1b[33m WARN\x1b[0m \x1b[2mtrovex\x1b[0m\x1b[2m:\x1b[0m ";

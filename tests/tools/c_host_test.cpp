@@ -1,30 +1,24 @@
 // The plugin driven by a launcher written in C, in a process without a C++
 // runtime of its own: threads, the log and its flush at exit must all work there.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/wait.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
+
+#include "temporary_directory.hpp"
 
 namespace {
 
-std::string read_file(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using trovex::testing_support::read_file;
+using trovex::testing_support::TemporaryDirectory;
 
 TEST(CHost, RunsAQueryAndASelectionAndLeavesTheLogWritten) {
-    char pattern[] = "/tmp/trovex-c-host-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::filesystem::path directory = pattern;
-    std::ofstream(directory / "trovex.obn") << "(prefix: \":open\", log: Some(\"trovex.log\"))";
+    const TemporaryDirectory directory;
+    directory.write("trovex.obn", "(prefix: \":open\", log: Some(\"trovex.log\"))");
 
     const std::string command = "PATH=/nonexistent HOME=/home/ana " + std::string(C_HOST) + " " + TROVEX_LIBRARY +
-                                " " + directory.string() + " ':open ~/x' 2>&1";
+                                " " + directory.path() + " ':open ~/x' 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::string output;
@@ -36,12 +30,11 @@ TEST(CHost, RunsAQueryAndASelectionAndLeavesTheLogWritten) {
         << output;
 
     // The host has exited: whatever was queued had to be written on the way out.
-    const std::string log = read_file(directory / "trovex.log");
+    const std::string log = read_file(directory.file("trovex.log"));
     for (const char* line : {"Tracing initialized\n", "Title: \":open ~/x\"\n", "Argument: /home/ana/x\n",
                              "Running Command: \"trovex\" \"open\" \"/home/ana/x\"\n",
                              "No such file or directory (os error 2)\n"})
         EXPECT_NE(log.find(line), std::string::npos) << line << " missing from:\n" << log;
-    std::filesystem::remove_all(directory);
 }
 
 }  // namespace
