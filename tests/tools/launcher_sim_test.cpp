@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FaultCase{"wrong_identification", ": InvalidAbiHeader: the identification text differs"},
                     FaultCase{"abi_minor_10", ": InvalidAbiHeader: abi version 0.10"},
                     FaultCase{"calling_convention", ": InvalidCAbi: mixed_units(0x700080009000a): expected 0x700080009000a, found 0x80009000a"},
-                    FaultCase{"version_too_old", ": IncompatibleVersionNumber: plugin interface 0.0.9"},
+                    FaultCase{"version_too_old", ": IncompatibleVersionNumber: 'anyrun_plugin' library version mismatch: user:0.1.0 library:0.0.9"},
                     FaultCase{"version_unparsable", ": ParseVersionError: cannot parse \"0.x\""},
                     FaultCase{"construction_unwinds", ": RootModule: the constructor unwound"},
                     FaultCase{"missing_info_entry", "problem: MissingField: Attempting to access nonexistent field info"},

@@ -74,7 +74,7 @@ TEST(LayoutCheck, TheHeaderMarksTheLayoutPresent) {
 }
 
 TEST(LayoutCheck, TheLauncherAcceptsThePluginGraph) {
-    EXPECT_EQ(launcher_sim::find_layout_difference(loaded_plugin().graph.root), std::nullopt);
+    EXPECT_EQ(launcher_sim::find_layout_difference(loaded_plugin().graph.root, launcher_sim::layout::expected_graph_0_1()), std::nullopt);
 }
 
 TEST(LayoutCheck, ThePluginGraphPrintsAsTheLauncherDump) {
@@ -83,7 +83,7 @@ TEST(LayoutCheck, ThePluginGraphPrintsAsTheLauncherDump) {
 
 // The launcher's expected graph is data written by hand: it must say what the dump says.
 TEST(LayoutCheck, TheExpectedGraphPrintsAsTheLauncherDump) {
-    EXPECT_EQ(launcher_sim::layout::print_graph(launcher_sim::layout::expected_graph()), launcher_dump());
+    EXPECT_EQ(launcher_sim::layout::print_graph(launcher_sim::layout::expected_graph_0_1()), launcher_dump());
 }
 
 // What the loader formats when the entry table lacks an entry it asks for.
