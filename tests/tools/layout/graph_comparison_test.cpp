@@ -57,8 +57,9 @@ Graph three_layout_plugin() {
 
 Layout& plugin_table(Graph& graph) { return graph.layouts[1]; }
 
-TEST(GraphComparison, TheExpectedGraphAgreesWithItself) {
+TEST(GraphComparison, TheExpectedGraphsAgreeWithThemselves) {
     EXPECT_EQ(find_first_difference(expected_graph_0_1(), expected_graph_0_1()), std::nullopt);
+    EXPECT_EQ(find_first_difference(expected_graph_25(), expected_graph_25()), std::nullopt);
 }
 
 TEST(GraphComparison, AcceptsTheThreeLayoutGraphThatTheLoaderAccepts) {
