@@ -81,7 +81,8 @@ const Behaviour BEHAVIOURS[] = {
     {"an_unset_variable_leaves_the_argument_unexpanded",
      "--fake-opener --query " + shell_quoted(":open ~/$TROVEX_TEST_UNSET") + " --select 0",
      "HOME=/home/ana env -u TROVEX_TEST_UNSET", {"opener ran: \"trovex\" \"open\" \"~/$TROVEX_TEST_UNSET\"\n"}},
-    {"the_selection_is_logged", "--fake-opener --config " + shell_quoted("(prefix: \":open\", log: Some(\"trovex.log\"))") +
+    {"the_selection_is_logged",
+     "--fake-opener --config " + shell_quoted("(prefix: \":open\", log: Some(\"trovex.log\"))") +
          " --show-log trovex.log --query " + shell_quoted(":open ~/x") + " --select 0",
      "HOME=/home/ana",
      {"Title: \":open ~/x\"\n", "Argument: /home/ana/x\n", "Running Command: \"trovex\" \"open\" \"/home/ana/x\"\n"}},

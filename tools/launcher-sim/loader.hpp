@@ -22,7 +22,8 @@ struct LoadedPlugin {
     bool layout_checked;
 };
 
-// [launcher thread]
+// [launcher thread] Loads the library at `path` as the launcher of `interface`
+// does, or gives the error with which that launcher refuses it.
 std::variant<LoadedPlugin, LoadError> load_plugin(const std::string& path, const Interface& interface);
 
 // [launcher thread] The library's version text, read before loading it so that

@@ -76,7 +76,8 @@ void QueryWorkers::type(const std::string& text) {
         std::lock_guard hold(state_->lock);
         if (!state_->queries.empty() && state_->queries.back()->fate == Fate::Undecided)
             state_->queries.back()->fate = Fate::Superseded;
-        state_->queries.push_back(std::make_unique<Query>(Query{{text, false, 0, ReleasedOn::NotYet}, Fate::Undecided, std::nullopt, false}));
+        state_->queries.push_back(std::make_unique<Query>(
+                Query{{text, false, 0, ReleasedOn::NotYet}, Fate::Undecided, std::nullopt, false}));
         query = state_->queries.back().get();
     }
     state_->changed.notify_all();

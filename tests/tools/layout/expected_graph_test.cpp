@@ -57,7 +57,8 @@ TEST(ExpectedGraphs, EachRefusesTheOtherAtTheEntryTablesPackageVersion) {
 TEST(ExpectedGraphs, TheOldEntryTableUnderTheNewVersionIsRefusedAtItsFields) {
     Graph raised = expected_graph_0_1();
     for (Layout& layout : raised.layouts)
-        if (layout.package_and_version == "anyrun-interface;0.1.0") layout.package_and_version = "anyrun-interface;25.12.0";
+        if (layout.package_and_version == "anyrun-interface;0.1.0")
+            layout.package_and_version = "anyrun-interface;25.12.0";
 
     EXPECT_EQ(find_first_difference(expected_graph_25(), raised),
               "PrefixRef<'a, Plugin> → phantom field 0 `0` → Plugin → field 2 `get_matches` → function "
