@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cerrno>
+#include <map>
 #include <optional>
-#include <set>
 
 #include "logging/logging.hpp"
 #include "plugin_libraries.hpp"
@@ -53,17 +53,21 @@ std::string library_line(const std::string& path, const PluginLibrary& library) 
 
 std::string empty_directory_line(const PluginDirectory& directory) {
     const auto* error_number = std::get_if<int>(&directory.contents);
-    if (error_number == nullptr) return "no trovex plugin library found in " + directory.path + "\n";
-    if (*error_number == ENOENT) return "no trovex plugin library found in " + directory.path + " (no such directory)\n";
+    const std::string none_found = "no trovex plugin library found in " + directory.path;
+    if (error_number == nullptr) return none_found + "\n";
+    if (*error_number == ENOENT) return none_found + " (no such directory)\n";
     std::string line = "cannot list " + directory.path + ": ";
     SystemErrorText{*error_number}.append_to(line);
     return line + "\n";
 }
 
-// What the `plugins` list must name so that the launcher finds one library.
+// What the `plugins` list must name so that the launcher finds one library:
+// its file name, unless a directory searched before holds a file of that name,
+// which the launcher would take instead.
 struct PluginsEntry {
     std::string path;
-    std::string entry;  // the file name, unless a directory searched before holds one of that name
+    std::string file_name;
+    std::optional<std::string> taken_instead;
 };
 
 struct PluginsEntries {
@@ -71,32 +75,46 @@ struct PluginsEntries {
     std::optional<PluginsEntry> interface_0_1;
 };
 
+// Where the first library of the interface `header` declares goes, or null
+// when it declares neither.
+std::optional<PluginsEntry>* entry_for_interface(PluginsEntries& entries, const HeaderReading& header) {
+    const auto* version = std::get_if<VersionText>(&header);
+    if (version == nullptr) return nullptr;
+    switch (launcher_interface(version->text)) {
+        case LauncherInterface::generation_25: return &entries.interface_25;
+        case LauncherInterface::generation_0_1: return &entries.interface_0_1;
+        case LauncherInterface::unknown: break;
+    }
+    return nullptr;
+}
+
 // The first library of each interface in the launcher's search order.
 PluginsEntries first_library_of_each_interface(const std::vector<PluginDirectory>& directories) {
     PluginsEntries entries;
-    std::set<std::string> names_searched_before;
+    std::map<std::string, std::string> first_path_of_name;
     for (const PluginDirectory& directory : directories) {
         const auto* libraries = std::get_if<std::vector<PluginLibrary>>(&directory.contents);
         if (libraries == nullptr) continue;
         for (const PluginLibrary& library : *libraries) {
-            const std::string path = join_path(directory.path, library.file_name);
-            const PluginsEntry entry{path, names_searched_before.contains(library.file_name) ? path : library.file_name};
-            if (const auto* version = std::get_if<VersionText>(&library.header)) {
-                const LauncherInterface interface = launcher_interface(version->text);
-                if (interface == LauncherInterface::generation_25 && !entries.interface_25) entries.interface_25 = entry;
-                if (interface == LauncherInterface::generation_0_1 && !entries.interface_0_1)
-                    entries.interface_0_1 = entry;
-            }
+            std::optional<PluginsEntry>* entry = entry_for_interface(entries, library.header);
+            if (entry == nullptr || entry->has_value()) continue;
+            const auto earlier = first_path_of_name.find(library.file_name);
+            *entry = PluginsEntry{join_path(directory.path, library.file_name), library.file_name, std::nullopt};
+            if (earlier != first_path_of_name.end()) (*entry)->taken_instead = earlier->second;
         }
-        for (const PluginLibrary& library : *libraries) names_searched_before.insert(library.file_name);
+        for (const PluginLibrary& library : *libraries)
+            first_path_of_name.emplace(library.file_name, join_path(directory.path, library.file_name));
     }
     return entries;
 }
 
 std::string names_line(std::string_view launcher, const PluginsEntry& entry) {
-    std::string line = "For " + std::string(launcher) + ", " + std::string(PLUGINS_LIST) + " names " +
-                       quoted_in_notation(entry.entry);
-    if (entry.entry != entry.path) line += " (" + entry.path + ")";
+    std::string line = "For " + std::string(launcher) + ", " + std::string(PLUGINS_LIST) + " must name ";
+    if (entry.taken_instead)
+        line += quoted_in_notation(entry.path) + ", by its full path: " + quoted_in_notation(entry.file_name) +
+                " alone is " + *entry.taken_instead;
+    else
+        line += quoted_in_notation(entry.file_name) + " (" + entry.path + ")";
     return line + ".\n";
 }
 
@@ -136,9 +154,12 @@ std::string plugin_library_report(const std::vector<PluginDirectory>& directorie
     std::string report = "Plugin libraries in anyrun's plugin directories, in the order anyrun searches them:\n";
     for (const PluginDirectory& directory : directories) {
         const auto* libraries = std::get_if<std::vector<PluginLibrary>>(&directory.contents);
-        if (libraries == nullptr || libraries->empty()) report += empty_directory_line(directory);
-        if (libraries != nullptr)
-            for (const PluginLibrary& library : *libraries) report += library_line(join_path(directory.path, library.file_name), library);
+        if (libraries == nullptr || libraries->empty()) {
+            report += empty_directory_line(directory);
+            continue;
+        }
+        for (const PluginLibrary& library : *libraries)
+            report += library_line(join_path(directory.path, library.file_name), library);
     }
     return report + plugins_list_lines(first_library_of_each_interface(directories));
 }
