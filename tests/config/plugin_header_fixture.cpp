@@ -1,7 +1,6 @@
 // A library that the plugin library check must tell apart from ours: built with
-// FIXTURE_VERSION_TEXT, a loader header declaring that text; with
-// FIXTURE_VERSION_OUTSIDE, a header whose version text points outside the
-// library; with neither, no header at all.
+// FIXTURE_VERSION_OUTSIDE, a loader header whose version text points outside
+// the library; without, no header at all.
 #include <cstdint>
 
 namespace {
@@ -18,10 +17,7 @@ static_assert(sizeof(FixtureHeader) == 152);
 }  // namespace
 
 extern "C" {
-#if defined(FIXTURE_VERSION_TEXT)
-__attribute__((visibility("default"))) FixtureHeader _1as_0lib_1header_0root_bmodule_bloader{
-    {}, FIXTURE_VERSION_TEXT, sizeof FIXTURE_VERSION_TEXT - 1, {}};
-#elif defined(FIXTURE_VERSION_OUTSIDE)
+#if defined(FIXTURE_VERSION_OUTSIDE)
 __attribute__((visibility("default"))) FixtureHeader _1as_0lib_1header_0root_bmodule_bloader{
     {}, reinterpret_cast<const char*>(std::uintptr_t{4096}), 7, {}};
 #else

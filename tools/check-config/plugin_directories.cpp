@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "logging/logging.hpp"
+#include "common/common.hpp"
 #include "plugin_libraries.hpp"
 
 namespace trovex::check_config {

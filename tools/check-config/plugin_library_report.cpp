@@ -3,7 +3,7 @@
 #include <map>
 #include <optional>
 
-#include "logging/logging.hpp"
+#include "common/common.hpp"
 #include "plugin_libraries.hpp"
 #include "quoted_text.hpp"
 
