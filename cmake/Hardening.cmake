@@ -9,11 +9,13 @@ add_compile_options(
   -fstack-protector-strong
   # Landing pads for indirect branches and shadow-stack compatibility, so that the
   # objects never keep a CET-enforcing process from using the protection.
-  -fcf-protection
-  # Checked variants of the C library's string and memory calls. The C library
-  # only honours it when optimising; the toolchain may predefine another level.
-  # Left out under the sanitizers, whose own checks of those calls it bypasses.
-  "$<$<AND:$<CONFIG:Release,RelWithDebInfo,MinSizeRel>,$<NOT:$<BOOL:${TROVEX_SANITIZE}>>>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=3>")
+  -fcf-protection)
+# Checked variants of the C library's string and memory calls. The C library only
+# honours it when optimising; the toolchain may predefine another level. Left out
+# under the sanitizers, whose own checks of those calls it would bypass.
+if(NOT TROVEX_SANITIZE)
+  add_compile_options("$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=3>")
+endif()
 
 # Executables are position-independent, so that they are loaded at a random address.
 include(CheckPIESupported)
