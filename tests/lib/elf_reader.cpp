@@ -90,6 +90,20 @@ std::optional<DynamicInfo> read_dynamic_info(const std::string& path) {
     return info;
 }
 
+std::optional<std::vector<std::string>> read_defined_symbol_names(const std::string& path) {
+    const auto file = read_elf_file(path);
+    if (!file) return std::nullopt;
+    std::vector<std::string> names;
+    for (const Elf64_Shdr& section : file->sections) {
+        if (section.sh_type != SHT_SYMTAB || section.sh_link >= file->sections.size()) continue;
+        const Elf64_Shdr& strings = file->sections[section.sh_link];
+        for_each_record<Elf64_Sym>(file->image, section, [&](const Elf64_Sym& symbol) {
+            if (symbol.st_shndx != SHN_UNDEF) names.push_back(string_at(file->image, strings, symbol.st_name));
+        });
+    }
+    return names;
+}
+
 std::optional<MemoryLayout> read_memory_layout(const std::string& path) {
     const auto file = read_elf_file(path);
     if (!file || file->header.e_shstrndx >= file->sections.size()) return std::nullopt;

@@ -24,6 +24,10 @@ struct DynamicInfo {
 
 std::optional<DynamicInfo> read_dynamic_info(const std::string& path);
 
+// The names of the symbols defined in the full symbol table, local ones included;
+// none in a stripped file.
+std::optional<std::vector<std::string>> read_defined_symbol_names(const std::string& path);
+
 // One program header.
 struct Segment {
     unsigned type;   // PT_LOAD, PT_GNU_RELRO, ...

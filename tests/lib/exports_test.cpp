@@ -1,6 +1,8 @@
 #include <elf.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "elf_reader.hpp"
 
 namespace {
@@ -26,6 +28,16 @@ TEST(Exports, NeedsNoCxxRuntimeWhenLinkedStatically) {
         EXPECT_EQ(library.find("libgcc_s"), std::string::npos) << library;
         EXPECT_EQ(library.find("libm."), std::string::npos) << library;
     }
+}
+
+TEST(Exports, CarriesNoSymbolDemanglerWhenLinkedStatically) {
+    if (!TROVEX_STATIC_RUNTIME) GTEST_SKIP() << "this build links the shared C++ runtime";
+    const auto names = read_defined_symbol_names(TROVEX_LIBRARY_PATH);
+    ASSERT_TRUE(names);
+    ASSERT_FALSE(names->empty()) << "the built library has no symbol table";
+    // The runtime's verbose terminate handler is what would bring it in.
+    EXPECT_EQ(std::find(names->begin(), names->end(), "__cxa_demangle"), names->end());
+    EXPECT_EQ(std::find(names->begin(), names->end(), "_ZN9__gnu_cxx27__verbose_terminate_handlerEv"), names->end());
 }
 
 }  // namespace
