@@ -40,4 +40,17 @@ TEST(Exports, CarriesNoSymbolDemanglerWhenLinkedStatically) {
     EXPECT_EQ(std::find(names->begin(), names->end(), "_ZN9__gnu_cxx27__verbose_terminate_handlerEv"), names->end());
 }
 
+// Loading runs every entry of .init_array before the loader can look at the
+// header: the C start-up's frame_dummy and the runtime's two (its emergency pool
+// for exceptions, its error categories), none of the plugin's own.
+TEST(Exports, RunsOnlyTheRuntimesStaticInitialisers) {
+    if (!TROVEX_STATIC_RUNTIME) GTEST_SKIP() << "this build links the shared C++ runtime";
+    const auto layout = read_memory_layout(TROVEX_LIBRARY_PATH);
+    ASSERT_TRUE(layout);
+    const auto initialisers = std::find_if(layout->sections.begin(), layout->sections.end(),
+                                           [](const LoadedSection& section) { return section.name == ".init_array"; });
+    ASSERT_NE(initialisers, layout->sections.end());
+    EXPECT_LE(initialisers->size / sizeof(void*), 3u);
+}
+
 }  // namespace
