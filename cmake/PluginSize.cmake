@@ -22,13 +22,14 @@ function(trovex_reduce_plugin_size target)
     target_link_libraries(${target} PRIVATE trovex_runtime)
   endif()
   if(TROVEX_LINKER_PACKS_RELATIVE_RELOCATIONS)
-    # The layout graph's and the runtime's thousand pointers relocated from a few
-    # hundred bytes instead of 24 bytes each, which also shortens the load: 20 KB.
+    # The thousand relative relocations (the layout graph, the vtables) kept as a
+    # bitmap of a few hundred bytes instead of 24 bytes each; it also shortens the
+    # load: 20 KB.
     target_link_options(${target} PRIVATE -Wl,-z,pack-relative-relocs)
   endif()
   if(TROVEX_LINK_TIME_OPTIMISATION)
-    # Code inlined and dropped across the modules, without the cost in speed that
-    # compiling for size has (it halves the configuration reader's): 20 KB.
+    # Code inlined and dropped across the modules; compiling the cold modules for
+    # size saves as much but halves the configuration reader's speed: 20 KB.
     target_link_options(${target} PRIVATE "$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-flto=auto>")
   endif()
 endfunction()
