@@ -1,5 +1,6 @@
 // Every binary that we ship carries the protections that the build asks for, as
-// the built file shows them to the dynamic loader.
+// the built file shows them to the dynamic loader. The sanitizer builds pass every
+// check as well: all they leave out is the fortification, which no check reads.
 #include <elf.h>
 #include <gtest/gtest.h>
 
@@ -26,6 +27,7 @@ protected:
     std::optional<DynamicInfo> dynamic_;
 };
 
+// Whether `section` lies, even in part, in a loaded executable segment.
 bool executable_segment_holds(const MemoryLayout& layout, const LoadedSection& section) {
     return std::any_of(layout.segments.begin(), layout.segments.end(), [&](const Segment& segment) {
         return segment.type == PT_LOAD && (segment.flags & PF_X) != 0 &&
