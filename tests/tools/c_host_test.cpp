@@ -57,4 +57,19 @@ INSTANTIATE_TEST_SUITE_P(BothLibraries, CHostRun,
                                          CHost{"interface_25", C_HOST_25, TROVEX_LIBRARY_25, ":go"}),
                          [](const testing::TestParamInfo<CHost>& info) { return std::string(info.param.name); });
 
+// The plugin's own runtime catches the failure inside the operation, and its guard
+// ends the process with the report instead of letting it unwind into the host.
+TEST(CHost, GrowthPastTheAddressSpaceEndsTheProcessThroughTheGuard) {
+    const std::string command = std::string(OVERSIZED_GROWTH) + " " + TROVEX_LIBRARY_0_1 + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[1024];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+    const int status = pclose(pipe);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << output;
+    EXPECT_EQ(output.rfind("trovex: std::bad_alloc\n\nfile:", 0), 0u) << output;
+    EXPECT_NE(output.find("Attempted to panic across the ffi boundary.\n"), std::string::npos) << output;
+}
+
 }  // namespace
