@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
-# Load time of the plugin against an empty C library, each loaded RUNS times in a
-# fresh process without a C++ runtime, the libraries taking turns so that a drift
-# of the machine's speed reaches all of them alike; the plugin also without its
-# link-time hardening, and linked to the shared C++ runtime. Also counts each
-# library's static initialisers (.init_array entries), which loading runs.
-# Usage: load_time.sh PROBE PLUGIN UNHARDENED_PLUGIN SHARED_RUNTIME_PLUGIN EMPTY_LIBRARY [RUNS]
+# Load time of each library against an empty C library, each loaded RUNS times in
+# a fresh process without a C++ runtime, the libraries taking turns so that a drift
+# of the machine's speed reaches all of them alike. Also counts each library's
+# static initialisers (.init_array entries), which loading runs. With STAND_IN set,
+# also times a whole run of the launcher stand-in on each library: its loader's
+# checks with the full layout comparison, init and info (the empty library is
+# refused after its opening).
+# Usage: [RUNS=300] [STAND_IN=launcher-sim] load_time.sh PROBE EMPTY_LIBRARY LIBRARY...
 set -euo pipefail
-probe=$1 runs=${6:-300}
-libraries=("$5" "$2" "$3" "$4")
-names=("empty C library" "libtrovex.so (static C++ runtime)" "  without link-time hardening"
-       "libtrovex.so (shared C++ runtime)")
+probe=$1 runs=${RUNS:-300}
+shift
+libraries=("$@")
 
 samples=$(mktemp)
 trap 'rm -f "$samples"' EXIT
@@ -29,6 +30,21 @@ empty_us=$(median 0)
 printf '%-36s %10s %8s %14s\n' "library" "median µs" "× empty" "initialisers"
 for index in "${!libraries[@]}"; do
   us=$(median "$index")
-  printf '%-36s %10s %8.2f %14s\n' "${names[$index]}" "$us" "$(echo "$us / $empty_us" | bc -l)" \
+  printf '%-36s %10s %8.2f %14s\n' "$(basename "${libraries[$index]}")" "$us" "$(echo "$us / $empty_us" | bc -l)" \
     "$(initialisers "${libraries[$index]}")"
+done
+
+[ -n "${STAND_IN:-}" ] || exit 0
+for ((k = 0; k < runs / 3; k++)); do
+  for index in "${!libraries[@]}"; do
+    start=$(date +%s%N)
+    "$STAND_IN" "${libraries[$index]}" >/dev/null 2>&1 || true
+    echo "$index $(($(date +%s%N) - start))"
+  done
+done >"$samples"
+empty_us=$(median 0)
+printf '\n%-36s %10s %8s\n' "stand-in run on" "median µs" "× empty"
+for index in "${!libraries[@]}"; do
+  us=$(median "$index")
+  printf '%-36s %10s %8.2f\n' "$(basename "${libraries[$index]}")" "$us" "$(echo "$us / $empty_us" | bc -l)"
 done
