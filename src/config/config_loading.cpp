@@ -5,7 +5,7 @@
 
 #include "config/config.hpp"
 #include "config/file_reading.hpp"
-#include "logging/utf8.hpp"
+#include "common/common.hpp"
 
 namespace trovex {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "logging/utf8.hpp"
+#include "common/common.hpp"
 
 namespace trovex::config_detail {
 namespace {

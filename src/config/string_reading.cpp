@@ -2,7 +2,7 @@
 #include <string>
 
 #include "config/notation_parts.hpp"
-#include "logging/utf8.hpp"
+#include "common/common.hpp"
 
 namespace trovex::config_detail {
 namespace {

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "common/common.hpp"
 #include "logging/logging.hpp"
 
 namespace trovex::logging_detail {

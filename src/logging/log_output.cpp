@@ -1,5 +1,6 @@
 #include <variant>
 
+#include "common/common.hpp"
 #include "logging/file_sink.hpp"
 #include "logging/global_logger.hpp"
 #include "logging/log_writer.hpp"

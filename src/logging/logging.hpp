@@ -41,21 +41,6 @@ private:
     std::unique_ptr<Worker> worker_;
 };
 
-// Joins `name` to `directory` as the plugin does for its files: an absolute
-// `name` stands alone; otherwise one "/" goes between the two, unless
-// `directory` is empty or already ends with "/".
-std::string join_path(std::string_view directory, std::string_view name);
-
-// A system error as the log shows it: the C library's description of the error
-// number (invalid UTF-8 replaced), then " (os error N)"; a part for emit_event.
-struct SystemErrorText {
-    int error_number;
-    void append_to(std::string& out) const;
-};
-
-// The same text, as a string.
-std::string system_error_text(int error_number);
-
 // [initialisation thread] Opens `log` below `directory` for appending, starts the
 // writer thread, installs the logger and emits "Tracing initialized".
 // Throws LogSetupFailure when the file cannot be opened or a logger is installed.

@@ -5,9 +5,6 @@
 
 namespace trovex::logging_detail {
 
-// The C library's description of `code`, valid UTF-8.
-std::string c_library_description(int code);
-
 // The structured form "Os { code: 2, kind: NotFound, message: \"...\" }".
 std::string os_error_record(int code);
 

@@ -4,7 +4,7 @@
 #include "opener/character_properties.hpp"
 #include "opener/opener.hpp"
 #include "opener/quoted_forms.hpp"
-#include "logging/utf8.hpp"
+#include "common/common.hpp"
 
 namespace trovex {
 namespace {

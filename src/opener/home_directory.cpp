@@ -1,6 +1,6 @@
 #include "opener/environment.hpp"
 #include "opener/opener.hpp"
-#include "logging/utf8.hpp"
+#include "common/common.hpp"
 
 namespace trovex {
 

@@ -1,5 +1,6 @@
 #include "opener/opener_run.hpp"
 
+#include "common/common.hpp"
 #include "opener/opener_process.hpp"
 #include "logging/logging.hpp"
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "opener/character_properties.hpp"
-#include "logging/utf8.hpp"
+#include "common/common.hpp"
 
 namespace trovex {
 namespace {

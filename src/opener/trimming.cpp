@@ -1,7 +1,7 @@
 #include "opener/trimming.hpp"
 
 #include "opener/character_properties.hpp"
-#include "logging/utf8.hpp"
+#include "common/common.hpp"
 
 namespace trovex {
 

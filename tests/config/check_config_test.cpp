@@ -1,14 +1,18 @@
-// The configuration check a user runs: what it reports, and how the program
-// finds the directory and ends.
+// The configuration check a user runs: what it reports about the configuration
+// and about the plugin libraries, and how the program finds the directories and ends.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "config/config.hpp"
 #include "configuration_check.hpp"
+#include "plugin_libraries.hpp"
 #include "quoted_text.hpp"
 #include "temporary_directory.hpp"
 
@@ -97,6 +101,141 @@ TEST(DefaultConfigurationDirectory, PrefersXdgConfigHomeThenHome) {
     EXPECT_EQ(default_configuration_directory(nullptr, nullptr), std::nullopt);
 }
 
+TEST(LauncherInterface, ReadsTheVersionTextAsTheLoaderDoes) {
+    const struct {
+        const char* version_text;
+        LauncherInterface interface;
+    } cases[] = {
+        {"25.12.0", LauncherInterface::generation_25},  {"25.9.3", LauncherInterface::generation_25},
+        {"25.8.0", LauncherInterface::generation_25},   {"25.0.0", LauncherInterface::generation_25},
+        {"25.99.9", LauncherInterface::generation_25},  {"25.12", LauncherInterface::generation_25},
+        {"25.12.x", LauncherInterface::generation_25},  {"0.1.0", LauncherInterface::generation_0_1},
+        {"0.1.9", LauncherInterface::generation_0_1},   {"0.1", LauncherInterface::generation_0_1},
+        {"26.0.0", LauncherInterface::unknown},         {"24.12.0", LauncherInterface::unknown},
+        {"1.0.0", LauncherInterface::unknown},          {"0.0.9", LauncherInterface::unknown},
+        {"0.2.0", LauncherInterface::unknown},          {"25", LauncherInterface::unknown},
+        {"25.x.0", LauncherInterface::unknown},         {"x.12.0", LauncherInterface::unknown},
+        {" 25.12.0", LauncherInterface::unknown},       {"25 .12.0", LauncherInterface::unknown},
+        {"-25.12.0", LauncherInterface::unknown},       {".1.0", LauncherInterface::unknown},
+        {"", LauncherInterface::unknown},               {"99999999999.1.0", LauncherInterface::unknown},
+    };
+    for (const auto& [version_text, interface] : cases)
+        EXPECT_EQ(launcher_interface(version_text), interface) << '"' << version_text << '"';
+}
+
+TEST(PluginDirectories, FollowTheLaunchersSearchOrder) {
+    const struct {
+        const char* xdg_data_home;
+        const char* xdg_config_home;
+        const char* home;
+        std::vector<std::string> directories;
+    } cases[] = {
+        {nullptr, nullptr, "/home/u",
+         {"/home/u/.local/share/anyrun/plugins", "/home/u/.config/anyrun/plugins", "/usr/lib/anyrun",
+          "/etc/anyrun/plugins"}},
+        {"/data", "/config/", "/home/u",
+         {"/data/anyrun/plugins", "/config/anyrun/plugins", "/usr/lib/anyrun", "/etc/anyrun/plugins"}},
+        {"", "", "/home/u/",
+         {"/home/u/.local/share/anyrun/plugins", "/home/u/.config/anyrun/plugins", "/usr/lib/anyrun",
+          "/etc/anyrun/plugins"}},
+        {"/data", nullptr, nullptr, {"/data/anyrun/plugins", "/usr/lib/anyrun", "/etc/anyrun/plugins"}},
+        {nullptr, nullptr, "", {"/usr/lib/anyrun", "/etc/anyrun/plugins"}},
+        {"/same", "/same", nullptr, {"/same/anyrun/plugins", "/usr/lib/anyrun", "/etc/anyrun/plugins"}},
+        {"/usr/lib", nullptr, nullptr, {"/usr/lib/anyrun/plugins", "/usr/lib/anyrun", "/etc/anyrun/plugins"}},
+    };
+    for (const auto& [xdg_data_home, xdg_config_home, home, directories] : cases)
+        EXPECT_EQ(plugin_directories(xdg_data_home, xdg_config_home, home), directories)
+            << (xdg_data_home ? xdg_data_home : "unset") << ' ' << (xdg_config_home ? xdg_config_home : "unset")
+            << ' ' << (home ? home : "unset");
+}
+
+TEST(PluginDirectories, HoldOurLibrariesUnderNamesLibtrovexSo) {
+    for (const char* name : {"libtrovex.so", "libtrovex-0.1.so", "libtrovex-broken.so", "libtrovex_25.so"})
+        EXPECT_TRUE(is_trovex_library_name(name)) << name;
+    for (const char* name : {"libtrovex", "libtrovex.so.1", "libtrovex.so.bak", "trovex.so", "libtrovex.s",
+                             "liblibtrovex.so.so", "libother.so", "libtrov.so", ".libtrovex.so", ""})
+        EXPECT_FALSE(is_trovex_library_name(name)) << name;
+}
+
+PluginLibrary library(std::string file_name, HeaderReading header) { return {std::move(file_name), std::move(header)}; }
+
+constexpr char REPORT_TITLE[] = "Plugin libraries in anyrun's plugin directories, in the order anyrun searches them:\n";
+constexpr char INTERFACE_25_WORDS[] =
+    ": launcher interface 25, for anyrun 25.8 and later; anyrun before 25.8 refuses it and does not start (it "
+    "takes libtrovex-0.1.so)\n";
+constexpr char INTERFACE_0_1_WORDS[] =
+    ": launcher interface 0.1, for anyrun before 25.8; today's anyrun refuses it without saying why, install "
+    "libtrovex.so instead\n";
+constexpr char OLDER_LIBRARY_WORDS[] =
+    ": launcher interface 0.1, for anyrun before 25.8; today's anyrun refuses it without saying why: it is an older "
+    "trovex's library, replace it with libtrovex.so of a current build\n";
+
+TEST(PluginLibraryReport, SaysWhatEachLibrarySpeaksAndWhatThePluginsListMustName) {
+    const struct {
+        const char* situation;
+        std::vector<PluginDirectory> directories;
+        std::string report;
+    } cases[] = {
+        {"both interfaces, each under its own name",
+         {{"/d", std::vector{library("libtrovex-0.1.so", VersionText{"0.1.0"}),
+                             library("libtrovex.so", VersionText{"25.12.0"})}},
+          {"/c", std::vector<PluginLibrary>{}}},
+         REPORT_TITLE + "/d/libtrovex-0.1.so"s + INTERFACE_0_1_WORDS + "/d/libtrovex.so" + INTERFACE_25_WORDS +
+             "no trovex plugin library found in /c\n"
+             "For anyrun 25.8 and later, the `plugins` list of anyrun's configuration file must name \"libtrovex.so\" "
+             "(/d/libtrovex.so).\n"
+             "For anyrun before 25.8, the `plugins` list of anyrun's configuration file must name \"libtrovex-0.1.so\" "
+             "(/d/libtrovex-0.1.so).\n"},
+        {"an older trovex's libtrovex.so found first hides the current one from its name",
+         {{"/d", std::vector{library("libtrovex.so", VersionText{"0.1.0"})}},
+          {"/c", std::vector{library("libtrovex.so", VersionText{"25.12.0"})}}},
+         REPORT_TITLE + "/d/libtrovex.so"s + OLDER_LIBRARY_WORDS + "/c/libtrovex.so" + INTERFACE_25_WORDS +
+             "For anyrun 25.8 and later, the `plugins` list of anyrun's configuration file must name "
+             "\"/c/libtrovex.so\", by its full path: \"libtrovex.so\" alone is /d/libtrovex.so.\n"
+             "For anyrun before 25.8, the `plugins` list of anyrun's configuration file must name \"libtrovex.so\" "
+             "(/d/libtrovex.so).\n"},
+        {"a library that is refused anyway still hides a later one of its name",
+         {{"/d", std::vector{library("libtrovex.so", NotLoaded{"/d/libtrovex.so: file too short"})}},
+          {"/c", std::vector{library("libtrovex.so", VersionText{"25.9.3"})}}},
+         REPORT_TITLE + "/d/libtrovex.so: cannot be loaded: file too short\n"s + "/c/libtrovex.so" +
+             INTERFACE_25_WORDS +
+             "For anyrun 25.8 and later, the `plugins` list of anyrun's configuration file must name "
+             "\"/c/libtrovex.so\", by its full path: \"libtrovex.so\" alone is /d/libtrovex.so.\n"},
+        {"libraries that neither launcher loads",
+         {{"/d",
+           std::vector{library("libtrovex-0.1.so", VersionText{"0.1.0"}),
+                       library("libtrovex-a.so", NotLoaded{"/d/libtrovex-a.so: invalid ELF header"}),
+                       library("libtrovex-b.so", NoHeader{"/d/libtrovex-b.so: undefined symbol: HEADER"}),
+                       library("libtrovex-c.so", UnreadableVersion{"the version text lies outside the library"}),
+                       library("libtrovex-d.so", VersionText{"26.0.0"}),
+                       library("libtrovex-e.so", VersionText{"25.x\n"}),
+                       library("libtrovex-f.so", NotLoaded{"another text"})}}},
+         REPORT_TITLE + "/d/libtrovex-0.1.so"s + INTERFACE_0_1_WORDS +
+             "/d/libtrovex-a.so: cannot be loaded: invalid ELF header\n"
+             "/d/libtrovex-b.so: not an anyrun plugin, it has no loader header: undefined symbol: HEADER\n"
+             "/d/libtrovex-c.so: its loader header cannot be read: the version text lies outside the library\n"
+             "/d/libtrovex-d.so: unknown launcher interface \"26.0.0\", which no anyrun that trovex knows loads\n"
+             "/d/libtrovex-e.so: unknown launcher interface \"25.x\\n\", which no anyrun that trovex knows loads\n"
+             "/d/libtrovex-f.so: cannot be loaded: another text\n"
+             "For anyrun 25.8 and later, no library was found: install libtrovex.so in one of these directories "
+             "and name it in the `plugins` list of anyrun's configuration file.\n"
+             "For anyrun before 25.8, the `plugins` list of anyrun's configuration file must name \"libtrovex-0.1.so\" "
+             "(/d/libtrovex-0.1.so).\n"},
+        {"no library anywhere",
+         {{"/d", ENOENT}, {"/c", EACCES}, {"/u", std::vector<PluginLibrary>{}}, {"/e", ENOTDIR}},
+         REPORT_TITLE +
+             "no trovex plugin library found in /d (no such directory)\n"
+             "cannot list /c: Permission denied (os error 13)\n"
+             "no trovex plugin library found in /u\n"
+             "cannot list /e: Not a directory (os error 20)\n"
+             "No library for either launcher was found: install libtrovex.so (anyrun 25.8 and later) or "
+             "libtrovex-0.1.so (anyrun before 25.8) in one of these directories and name it in the `plugins` list "
+             "of anyrun's configuration file.\n"s},
+    };
+    for (const auto& [situation, directories, report] : cases)
+        EXPECT_EQ(plugin_library_report(directories), report) << situation;
+}
+
 struct ProgramRun {
     int exit_status;
     std::string output;  // standard output and standard error together
@@ -153,6 +292,63 @@ TEST(CheckProgram, EndsWithStatusOneForAFileNotUsedAndTwoForAUsageError) {
     const ProgramRun help = run_check_program("", "--help");
     EXPECT_EQ(help.exit_status, 0);
     EXPECT_EQ(help.output.rfind("usage: trovex-check-config [DIRECTORY]\n", 0), 0u) << help.output;
+}
+
+// Copies `library` to `name` below `directory`.
+void install_copy(const TemporaryDirectory& directory, const std::string& name, const char* library) {
+    std::filesystem::copy_file(library, directory.file(name));
+}
+
+TEST(CheckProgram, TellsTheInterfaceOfEachLibraryInThePluginDirectories) {
+    const TemporaryDirectory tree;
+    for (const char* directory : {"data", "data/anyrun", "data/anyrun/plugins", "home", "home/.config",
+                                  "home/.config/anyrun", "home/.config/anyrun/plugins"})
+        tree.make_directory(directory);
+    install_copy(tree, "data/anyrun/plugins/libtrovex-0.1.so", INTERFACE_0_1_LIBRARY);
+    install_copy(tree, "data/anyrun/plugins/libtrovex.so", INTERFACE_0_1_LIBRARY);  // an older trovex's
+    install_copy(tree, "data/anyrun/plugins/libtrovex-no-header.so", LIBRARY_WITHOUT_HEADER);
+    install_copy(tree, "data/anyrun/plugins/libtrovex-damaged.so", LIBRARY_WITH_DAMAGED_HEADER);
+    install_copy(tree, "data/anyrun/plugins/libother.so", LIBRARY_WITHOUT_HEADER);  // not ours: not listed
+    tree.write("data/anyrun/plugins/libtrovex-broken.so",
+               "This is not a library at all, only text that is longer than the header of a library.\n");
+    install_copy(tree, "home/.config/anyrun/plugins/libtrovex.so", INTERFACE_25_LIBRARY);
+    tree.write("home/.config/anyrun/trovex.obn", "(prefix: \":o\")");
+
+    const std::string data = tree.file("data/anyrun/plugins/");
+    const std::string config = tree.file("home/.config/anyrun/plugins/");
+    const std::string libraries =
+        "\n"s + REPORT_TITLE + data + "libtrovex-0.1.so" + INTERFACE_0_1_WORDS + data +
+        "libtrovex-broken.so: cannot be loaded: invalid ELF header\n" + data +
+        "libtrovex-damaged.so: its loader header cannot be read: the version text lies outside the library\n" +
+        data + "libtrovex-no-header.so: not an anyrun plugin, it has no loader header: undefined symbol: " +
+        HEADER_SYMBOL + "\n" + data + "libtrovex.so" + OLDER_LIBRARY_WORDS + config + "libtrovex.so" +
+        INTERFACE_25_WORDS;
+    // What the system's own directories hold is not ours to know.
+    const std::string plugins_list =
+        "For anyrun 25.8 and later, the `plugins` list of anyrun's configuration file must name \"" + config +
+        "libtrovex.so\", by its full path: \"libtrovex.so\" alone is " + data +
+        "libtrovex.so.\nFor anyrun before 25.8, the `plugins` list of anyrun's configuration file must name "
+        "\"libtrovex-0.1.so\" (" + data + "libtrovex-0.1.so).\n";
+    const std::string environment = "-u XDG_CONFIG_HOME XDG_DATA_HOME='" + tree.file("data") + "' HOME='" +
+                                    tree.file("home") + "'";
+
+    const ProgramRun used = run_check_program(environment, "");
+    EXPECT_EQ(used.exit_status, 0) << used.output;
+    EXPECT_EQ(used.output.rfind(tree.file("home/.config/anyrun/trovex.obn") + ": used\nprefix: \":o\"\nlog: none\n" +
+                                    libraries, 0), 0u)
+        << used.output;
+    EXPECT_NE(used.output.find("/usr/lib/anyrun"), std::string::npos) << used.output;
+    EXPECT_NE(used.output.find("/etc/anyrun/plugins"), std::string::npos) << used.output;
+    EXPECT_TRUE(used.output.ends_with(plugins_list)) << used.output;
+
+    // The libraries are information: the status stays the configuration's.
+    tree.write("home/.config/anyrun/trovex.obn", "(log: None)");
+    const ProgramRun not_used = run_check_program(environment, "");
+    EXPECT_EQ(not_used.exit_status, 1) << not_used.output;
+    EXPECT_NE(not_used.output.find("The plugin does not use this file; it takes the defaults: prefix \":open\", no "
+                                   "log.\n" + libraries), std::string::npos)
+        << not_used.output;
+    EXPECT_TRUE(not_used.output.ends_with(plugins_list)) << not_used.output;
 }
 
 }  // namespace

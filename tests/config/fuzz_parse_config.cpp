@@ -9,7 +9,7 @@
 #include <variant>
 
 #include "config/config.hpp"
-#include "logging/utf8.hpp"
+#include "common/common.hpp"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <variant>
 
+#include "common/common.hpp"
 #include "config/config.hpp"
 #include "temporary_directory.hpp"
 

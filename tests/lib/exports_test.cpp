@@ -5,9 +5,12 @@
 
 namespace {
 
-TEST(Exports, OnlyTheLoaderHeaderIsExported) {
-    const auto info = read_dynamic_info(TROVEX_LIBRARY_PATH);
-    ASSERT_TRUE(info) << "cannot read " << TROVEX_LIBRARY_PATH;
+// Each launcher interface's library.
+class Exports : public testing::TestWithParam<const char*> {};
+
+TEST_P(Exports, OnlyTheLoaderHeaderIsExported) {
+    const auto info = read_dynamic_info(GetParam());
+    ASSERT_TRUE(info) << "cannot read " << GetParam();
     ASSERT_EQ(info->exports.size(), 1u) << "first extra export: "
                                         << (info->exports.size() > 1 ? info->exports[1].name : "");
     const ExportedSymbol& header = info->exports.front();
@@ -17,9 +20,9 @@ TEST(Exports, OnlyTheLoaderHeaderIsExported) {
     EXPECT_TRUE(header.writable);  // the loader writes the built table into it
 }
 
-TEST(Exports, NeedsNoCxxRuntimeWhenLinkedStatically) {
+TEST_P(Exports, NeedsNoCxxRuntimeWhenLinkedStatically) {
     if (!TROVEX_STATIC_RUNTIME) GTEST_SKIP() << "this build links the shared C++ runtime";
-    const auto info = read_dynamic_info(TROVEX_LIBRARY_PATH);
+    const auto info = read_dynamic_info(GetParam());
     ASSERT_TRUE(info);
     for (const std::string& library : info->needed) {
         EXPECT_EQ(library.find("libstdc++"), std::string::npos) << library;
@@ -27,5 +30,7 @@ TEST(Exports, NeedsNoCxxRuntimeWhenLinkedStatically) {
         EXPECT_EQ(library.find("libm."), std::string::npos) << library;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Libraries, Exports, testing::Values(TROVEX_LIBRARY_25, TROVEX_LIBRARY_0_1));
 
 }  // namespace

@@ -1,4 +1,3 @@
-#include "logging/logging.hpp"
 #include "logging/os_error.hpp"
 
 #include <cerrno>
@@ -11,11 +10,6 @@ TEST(OsError, RecordNamesNumberKindAndDescription) {
     EXPECT_EQ(os_error_record(ENOENT), "Os { code: 2, kind: NotFound, message: \"No such file or directory\" }");
     EXPECT_EQ(os_error_record(EISDIR), "Os { code: 21, kind: IsADirectory, message: \"Is a directory\" }");
     EXPECT_EQ(os_error_record(EACCES), "Os { code: 13, kind: PermissionDenied, message: \"Permission denied\" }");
-}
-
-TEST(OsError, DescriptionEndsWithTheNumber) {
-    EXPECT_EQ(system_error_text(ENOSPC), "No space left on device (os error 28)");
-    EXPECT_EQ(system_error_text(EAGAIN), "Resource temporarily unavailable (os error 11)");
 }
 
 TEST(OsError, UnknownNumbersAreUncategorized) {

@@ -12,7 +12,7 @@
 #include "opener/opener_run.hpp"
 #include "opener/quoted_forms.hpp"
 #include "opener/trimming.hpp"
-#include "logging/utf8.hpp"
+#include "common/common.hpp"
 
 namespace {
 

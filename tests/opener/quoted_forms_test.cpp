@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/common.hpp"
 #include "logging/logging.hpp"
 #include "opener/opener_run.hpp"
 #include "opener/quoted_forms.hpp"

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/common.hpp"
 #include "event_log.hpp"
 #include "fake_opener.hpp"
 #include "logging/logging.hpp"

@@ -2,7 +2,7 @@
 // loader looks at it.
 #include <cstring>
 
-#include "lib/library_header.hpp"
+#include "lib/interface_0_1/entry_table.hpp"
 
 extern "C" trovex::lib::LibraryHeader _1as_0lib_1header_0root_bmodule_bloader;
 
@@ -23,8 +23,10 @@ trovex::lib::LibraryHeader& header = _1as_0lib_1header_0root_bmodule_bloader;
 }
 
 [[maybe_unused]] trovex::lib::ConstructionResult construction_without_info() {
-    trovex::lib::ConstructionResult result = trovex::lib::construct_entry_table();
-    const_cast<trovex::PluginEntryTable*>(result.payload.table)->entry_bitmap = 0x1D;
+    trovex::lib::ConstructionResult result = trovex::lib::interface_0_1::construct_entry_table();
+    const_cast<trovex::lib::interface_0_1::PluginEntryTable*>(
+            static_cast<const trovex::lib::interface_0_1::PluginEntryTable*>(result.payload.table))
+            ->entry_bitmap = 0x1D;
     return result;
 }
 

@@ -2,6 +2,7 @@
 
 #include <variant>
 
+#include "common/common.hpp"
 #include "config/config.hpp"
 #include "log_access.hpp"
 #include "quoted_text.hpp"

@@ -1,12 +1,15 @@
 // trovex-check-config [DIRECTORY]: tells whether the plugin will use the
-// trovex.obn in the launcher's configuration directory, and what it reads there.
+// trovex.obn in the launcher's configuration directory, and what it reads there;
+// then which launcher interface each trovex library in the plugin directories speaks.
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "configuration_check.hpp"
+#include "plugin_libraries.hpp"
 
 namespace {
 
@@ -18,11 +21,25 @@ constexpr std::string_view USAGE =
     "file it will use, or why it will not use the file and take the defaults instead.\n"
     "DIRECTORY defaults to $XDG_CONFIG_HOME/anyrun, else ~/.config/anyrun.\n"
     "Exit status: 0 the file is used, 1 it is not used, 2 a usage error,\n"
-    "3 the file is used but its log cannot be opened, so the plugin will not start.\n";
+    "3 the file is used but its log cannot be opened, so the plugin will not start.\n"
+    "Then it lists the trovex libraries in anyrun's plugin directories with the launcher\n"
+    "interface each one speaks, and what the `plugins` list of anyrun's configuration file\n"
+    "must name; this part does not change the exit status.\n";
 
 int print_usage(std::FILE* stream, int exit_status) {
     std::fwrite(USAGE.data(), 1, USAGE.size(), stream);
     return exit_status;
+}
+
+// The launcher hides why it refuses a library, so the check says which
+// interface each library speaks.
+void print_plugin_libraries() {
+    std::vector<PluginDirectory> directories;
+    for (const std::string& path :
+         plugin_directories(std::getenv("XDG_DATA_HOME"), std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")))
+        directories.push_back(survey_plugin_directory(path));
+    const std::string report = "\n" + plugin_library_report(directories);
+    std::fwrite(report.data(), 1, report.size(), stdout);
 }
 
 }  // namespace
@@ -44,5 +61,7 @@ int main(int argc, char** argv) {
     const CheckOutcome outcome = check_configuration(*directory);
     std::FILE* stream = outcome.exit_status == FILE_USED ? stdout : stderr;
     std::fwrite(outcome.report.data(), 1, outcome.report.size(), stream);
+    std::fflush(stream);
+    print_plugin_libraries();
     return outcome.exit_status;
 }

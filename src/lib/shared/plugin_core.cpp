@@ -1,0 +1,88 @@
+#include "lib/shared/plugin_core.hpp"
+
+#include <cstdio>
+#include <optional>
+#include <string_view>
+#include <type_traits>
+
+#include "boundary/shared_state.hpp"
+#include "boundary/strings.hpp"
+#include "config/config.hpp"
+#include "opener/opener.hpp"
+
+namespace trovex::lib {
+namespace {
+
+// Never destroyed, so that no query thread meets it torn down at process exit.
+static_assert(std::is_trivially_destructible_v<SharedState<State>>);
+constinit SharedState<State> PLUGIN_STATE;
+
+// [worker thread] The one result of a matching query, as the records the launcher shows.
+FfiVector result_vector(const QueryMatch& match) {
+    MatchItem item{};
+    item.use_pango = false;
+    item.description.tag = OPTIONAL_ABSENT;
+    item.icon.tag = OPTIONAL_ABSENT;
+    item.id.tag = OPTIONAL_ABSENT;
+    item.title = make_string(match.title);
+    try {
+        item.description = {OPTIONAL_PRESENT, make_string(match.description)};
+        return match_vector_of(item);
+    } catch (...) {
+        release_match_item(item);  // what was made so far
+        throw;
+    }
+}
+
+// [worker thread]
+FfiVector matches_for(std::string_view query, const State* state) {
+    if (state == nullptr) return empty_match_vector();
+    const std::optional<QueryMatch> match = match_query(query, state->config.prefix);
+    return match ? result_vector(*match) : empty_match_vector();
+}
+
+}  // namespace
+
+void start_initialisation(FfiString config_directory) {
+    PLUGIN_STATE.start_initialisation(config_directory, run_initialisation_step);
+}
+
+FfiVector answer_query(FfiString query, StateWait wait) noexcept {
+    FfiVector results = empty_match_vector();
+    try {
+        const auto match = [&](const State* state) { return matches_for(view_of(query), state); };
+        if (wait == StateWait::WhileInitialising) {
+            results = PLUGIN_STATE.read(match);
+        } else {
+            results = PLUGIN_STATE.read_once_initialised(std::chrono::steady_clock::now() + INITIALISATION_WAIT_LIMIT,
+                                                         match);
+        }
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "trovex: request failed: %s\n", failure.what());
+    }
+    release_string(query);
+    return results;
+}
+
+PluginDescription describe_plugin() {
+    PluginDescription description{make_string("Trovex"), {}};
+    try {
+        description.icon = make_string("window-new");
+    } catch (...) {
+        release_string(description.name);
+        throw;
+    }
+    return description;
+}
+
+SelectionReply open_selected(MatchItem selected) {
+    std::optional<std::string_view> description;
+    if (selected.description.present()) description = view_of(selected.description.value);
+    open_selection(view_of(selected.title), description);
+    release_match_item(selected);
+    SelectionReply reply{};
+    reply.tag = SelectionTag::Close;
+    return reply;
+}
+
+}  // namespace trovex::lib

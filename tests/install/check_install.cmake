@@ -1,0 +1,15 @@
+# Installs the build into a new prefix and checks that the plugin libraries land
+# in the plugin directory and the programs in bin. Run with -DBUILD_DIR, -DPREFIX
+# and -DPLUGIN_DIR.
+file(REMOVE_RECURSE ${PREFIX})
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX} RESULT_VARIABLE status
+  OUTPUT_QUIET)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed: ${status}")
+endif()
+foreach(file IN ITEMS ${PLUGIN_DIR}/libtrovex.so ${PLUGIN_DIR}/libtrovex-0.1.so bin/trovex-check-config)
+  if(NOT EXISTS ${PREFIX}/${file})
+    message(FATAL_ERROR "not installed: ${file}")
+  endif()
+endforeach()
+file(REMOVE_RECURSE ${PREFIX})

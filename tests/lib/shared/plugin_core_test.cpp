@@ -1,0 +1,83 @@
+#include "lib/shared/plugin_core.hpp"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <string>
+#include <vector>
+
+#include "boundary/strings.hpp"
+#include "temporary_directory.hpp"
+
+namespace trovex::lib {
+namespace {
+
+using testing_support::TemporaryDirectory;
+
+struct OneResult {
+    std::string title;
+    std::string description;
+};
+
+// The query's results as texts; the vector is released whole, as the launcher of
+// interface 25 drops it.
+std::vector<OneResult> results_of(std::string_view query, StateWait wait) {
+    FfiVector results = answer_query(make_string(query), wait);
+    EXPECT_EQ(results.operations, &MATCH_ITEM_VECTOR_OPS);
+    std::vector<OneResult> texts;
+    for (std::uint64_t index = 0; index < results.length; ++index) {
+        const MatchItem& item = static_cast<const MatchItem*>(results.buffer)[index];
+        EXPECT_TRUE(item.description.present());
+        EXPECT_FALSE(item.icon.present());
+        EXPECT_FALSE(item.id.present());
+        texts.push_back({std::string(view_of(item.title)), std::string(view_of(item.description.value))});
+    }
+    results.operations->release(&results);  // with its elements: a leak would show under the sanitizers
+    return texts;
+}
+
+TEST(PluginCore, WithoutStateAQueryHasNoResults) {
+    EXPECT_TRUE(results_of(":open x", StateWait::WhileInitialising).empty());
+}
+
+TEST(PluginCore, TheFirstQueryAfterTheStartSeesTheConfiguredPrefix) {
+    const TemporaryDirectory config;
+    config.write("trovex.obn", "(prefix: \":go\")");
+    start_initialisation(make_string(config.path()));
+    const auto results = results_of(":go  ~/a b", StateWait::ForInitialisationBegun);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].title, ":go  ~/a b");
+    EXPECT_EQ(results[0].description, "  ~/a b");
+    EXPECT_TRUE(results_of(":open x", StateWait::WhileInitialising).empty());
+}
+
+TEST(PluginCore, NameAndIconAreNewTextsEqualOnEveryCall) {
+    PluginDescription first = describe_plugin();
+    PluginDescription second = describe_plugin();
+    EXPECT_EQ(view_of(first.name), "Trovex");
+    EXPECT_EQ(view_of(first.icon), "window-new");
+    EXPECT_EQ(view_of(second.name), view_of(first.name));
+    EXPECT_EQ(view_of(second.icon), view_of(first.icon));
+    EXPECT_NE(first.name.bytes.buffer, second.name.bytes.buffer);
+    for (PluginDescription* description : {&first, &second}) {
+        EXPECT_EQ(description->name.bytes.operations, &BYTE_VECTOR_OPS);
+        release_string(description->name);
+        release_string(description->icon);
+    }
+}
+
+TEST(PluginCore, ASelectionAnswersCloseAndReleasesTheItem) {
+    setenv("PATH", "/nonexistent", 1);  // whatever opener this machine has stays untouched
+    for (const bool with_description : {false, true}) {
+        MatchItem item{};
+        item.title = make_string(":open");
+        item.description.tag = OPTIONAL_ABSENT;
+        if (with_description) item.description = {OPTIONAL_PRESENT, make_string("")};
+        item.icon.tag = OPTIONAL_ABSENT;
+        item.id.tag = OPTIONAL_ABSENT;
+        EXPECT_EQ(open_selected(item).tag, SelectionTag::Close);  // a leak would show under the sanitizers
+    }
+}
+
+}  // namespace
+}  // namespace trovex::lib
