@@ -34,13 +34,13 @@ Command parse_command_line(std::span<const std::string_view> arguments) {
     } else if (first == "query") {
         subcommand = Subcommand::Query;
     } else {
-        return usage_failure("unknown subcommand " + quoted(first) + ": give open or query and a target");
+        return usage_failure(std::string("unknown subcommand ").append(quoted(first)).append(": give open or query and a target"));
     }
-    if (arguments.size() == 1) return usage_failure(std::string(first) + " needs a target");
+    if (arguments.size() == 1) return usage_failure(std::string(first).append(" needs a target"));
     if (arguments.size() > 2) {
-        std::string given;
-        for (const std::string_view argument : arguments.subspan(1)) given += " " + quoted(argument);
-        return usage_failure(std::string(first) + " takes one target, given" + given);
+        std::string problem = std::string(first).append(" takes one target, given");
+        for (const std::string_view argument : arguments.subspan(1)) problem.append(" ").append(quoted(argument));
+        return usage_failure(problem);
     }
     return Request{subcommand, arguments[1]};
 }

@@ -32,7 +32,7 @@ std::string filled_in(std::string_view exec, const ExecValues& values) {
             if (values.path) out += single_quoted(*values.path);
             else if (takes_address) out += single_quoted(values.uri);
         } else if (code == 'i') {
-            if (!values.icon.empty()) out += "--icon " + single_quoted(values.icon);
+            if (!values.icon.empty()) out.append("--icon ").append(single_quoted(values.icon));
         } else if (code == 'c') {
             out += single_quoted(values.name);
         } else if (code == 'k') {
@@ -41,7 +41,7 @@ std::string filled_in(std::string_view exec, const ExecValues& values) {
             out += '%';
         }
     }
-    if (!file_code_seen && values.path) out += " " + single_quoted(*values.path);
+    if (!file_code_seen && values.path) out.append(" ").append(single_quoted(*values.path));
     return out;
 }
 

@@ -39,6 +39,7 @@ TEST(Detachment, OpenReturnsWhileTheApplicationKeepsRunning) {
     EXPECT_EQ(waitpid(application, nullptr, WNOHANG), -1);
     EXPECT_EQ(errno, ECHILD) << "the application is our child";
     EXPECT_EQ(record->session, record->pid) << "the application shares a session";
+    EXPECT_FALSE(record->ignores_sigpipe) << "the application ignores SIGPIPE, as trovex did not";
     EXPECT_EQ(record->environment.at("TROVEX_TEST_MARK"), "inherited");
     EXPECT_EQ(record->environment.at("DBUS_SESSION_BUS_ADDRESS"), "unix:path=/nonexistent/bus");
     EXPECT_EQ(record->environment.count("GIO_USE_VFS"), 0u);

@@ -73,6 +73,7 @@ struct Record {
     long pid = 0;
     long parent = 0;
     long session = 0;
+    bool ignores_sigpipe = false;
     std::map<std::string, std::string> environment;
     std::vector<std::string> arguments;  // the label first
 };

@@ -1,7 +1,8 @@
 // recording-application LABEL [ARGUMENT...]: an application for fixture desktop
-// entries. It writes what it was started with to a record in $TROVEX_RECORD_DIR
-// (its start time, process ids, environment and arguments), so that a test can
-// tell which entry ran, with what, and how it was started.
+// entries. It writes what it was started with (its start time, process ids,
+// whether it ignores SIGPIPE, environment and arguments) to a record in
+// $TROVEX_RECORD_DIR, so that a test can tell which entry ran, with what, and
+// how it was started.
 // With TROVEX_RECORD_LINGER set it then stays until a signal ends it (at most a
 // minute), as an application that keeps running does.
 #include <fcntl.h>
@@ -49,6 +50,9 @@ int main(int argc, char** argv) {
     add_field(record, "pid=" + std::to_string(getpid()));
     add_field(record, "parent=" + std::to_string(getppid()));
     add_field(record, "session=" + std::to_string(getsid(0)));
+    struct sigaction broken_pipe {};
+    sigaction(SIGPIPE, nullptr, &broken_pipe);
+    add_field(record, std::string("sigpipe=") + (broken_pipe.sa_handler == SIG_IGN ? "ignored" : "default"));
     for (char** variable = environ; *variable != nullptr; ++variable) add_field(record, std::string("environment=") + *variable);
     for (int k = 1; k < argc; ++k) add_field(record, std::string("argument=") + argv[k]);
 

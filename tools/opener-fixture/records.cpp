@@ -23,6 +23,7 @@ Record parse_record(const std::string& text) {
         else if (key == "pid") record.pid = std::stol(value);
         else if (key == "parent") record.parent = std::stol(value);
         else if (key == "session") record.session = std::stol(value);
+        else if (key == "sigpipe") record.ignores_sigpipe = value == "ignored";
         else if (key == "argument") record.arguments.push_back(value);
         else if (key == "environment") {
             const std::size_t inner = value.find('=');
