@@ -67,17 +67,14 @@ inline void furnish(const DesktopFixture& fixture) {
     chmod((fixture.home() + "/secret.txt").c_str(), 0);
     chmod((fixture.home() + "/secret").c_str(), 0);
     chmod((fixture.home() + "/locked").c_str(), 0);
-    // So that a run as another user reaches the tree.
-    chmod(fixture.root().c_str(), 0755);
 }
 
-// A fresh directory for the records of one run, writable by every user.
+// A fresh directory for the records of one run.
 inline std::string record_dir(const DesktopFixture& fixture, const std::string& name) {
     const std::string records = fixture.root() + "/records";
     mkdir(records.c_str(), 0755);
     const std::string directory = records + "/" + name;
-    mkdir(directory.c_str(), 0777);
-    chmod(directory.c_str(), 0777);
+    mkdir(directory.c_str(), 0755);
     return directory;
 }
 

@@ -28,7 +28,7 @@ struct OpenCase {
     const char* type = nullptr;          // what query must find
     const char* directory = "{home}";
     std::vector<std::string> environment = {};  // replacing the fixture's variables of the same name
-    bool unprivileged = false;                   // run as a user to whom unreadable files are unreadable
+    bool unprivileged = false;                   // run without the privilege of reading unreadable files
 };
 
 void PrintTo(const OpenCase& c, std::ostream* out) { *out << c.name; }
@@ -62,7 +62,7 @@ protected:
             start.environment.push_back(placed(replacement));
         }
         start.directory = placed(c.directory);
-        if (c.unprivileged) start.user = unprivileged_user();
+        start.without_file_privileges = c.unprivileged;
         return run_program(start);
     }
 

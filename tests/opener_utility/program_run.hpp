@@ -1,11 +1,10 @@
 // Running a program as the opener utility's tests run `trovex` and the launcher
-// stand-in: with an environment of their own, in a chosen directory, perhaps as
-// another user, with its output captured.
+// stand-in: with an environment of their own, in a chosen directory, perhaps
+// without the privilege of reading every file, with its output captured.
 #pragma once
 
 #include <sys/types.h>
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,7 +14,9 @@ struct ProgramStart {
     std::vector<std::string> arguments;    // the program's path first
     std::vector<std::string> environment;  // the whole environment, NAME=VALUE
     std::string directory = "/";
-    std::optional<uid_t> user = std::nullopt;  // run as this user (and its group of the same number)
+    // Without the capabilities that let root read any file, so that a file
+    // without read permission is unreadable even when the tests run as root.
+    bool without_file_privileges = false;
 };
 
 struct ProgramRun {
@@ -28,9 +29,5 @@ struct ProgramRun {
 // Runs the program and waits for it to end, then takes what it wrote: a process
 // it started may keep the pipes open, and must not hold the test up.
 ProgramRun run_program(const ProgramStart& start);
-
-// A user without privileges, for runs in which a file must be unreadable even
-// when the tests run as root: nobody, when we are root; else ourselves.
-std::optional<uid_t> unprivileged_user();
 
 }  // namespace trovex::opener_utility_testing

@@ -1,6 +1,7 @@
 #include <fcntl.h>
-#include <grp.h>
-#include <poll.h>
+#include <linux/capability.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,8 +12,6 @@
 
 namespace trovex::opener_utility_testing {
 namespace {
-
-constexpr uid_t NOBODY = 65534;
 
 std::vector<char*> pointers(const std::vector<std::string>& texts) {
     std::vector<char*> out;
@@ -30,15 +29,30 @@ std::string drain(int descriptor) {
     return out;
 }
 
+// Drops the capabilities that override file permissions from this process and
+// from all it runs: out of the bounding set, which root's programs would take
+// them back from at exec, and out of the current sets. False when it cannot.
+bool drop_file_privileges() {
+    if (geteuid() != 0) return true;
+    for (const int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
+        if (prctl(PR_CAPBSET_DROP, capability, 0, 0, 0) != 0) return false;
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2]{};
+    if (syscall(SYS_capget, &header, data) != 0) return false;
+    const unsigned mask = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH);
+    data[0].effective &= ~mask;
+    data[0].permitted &= ~mask;
+    data[0].inheritable &= ~mask;
+    return syscall(SYS_capset, &header, data) == 0;
+}
+
 [[noreturn]] void become_program(const ProgramStart& start, int output, int error) {
     dup2(output, STDOUT_FILENO);
     dup2(error, STDERR_FILENO);
     const int null_input = open("/dev/null", O_RDONLY);
     dup2(null_input, STDIN_FILENO);
     if (chdir(start.directory.c_str()) != 0) _exit(126);
-    if (start.user && *start.user != geteuid()) {
-        if (setgroups(0, nullptr) != 0 || setgid(*start.user) != 0 || setuid(*start.user) != 0) _exit(126);
-    }
+    if (start.without_file_privileges && !drop_file_privileges()) _exit(126);
     const std::vector<char*> argv = pointers(start.arguments);
     const std::vector<char*> envp = pointers(start.environment);
     execve(argv[0], argv.data(), envp.data());
@@ -70,7 +84,5 @@ ProgramRun run_program(const ProgramStart& start) {
     close(error[0]);
     return run;
 }
-
-std::optional<uid_t> unprivileged_user() { return geteuid() == 0 ? NOBODY : geteuid(); }
 
 }  // namespace trovex::opener_utility_testing
