@@ -14,6 +14,8 @@
 namespace trovex::opener_utility {
 namespace {
 
+using OpenTarget = std::variant<LocalFile, Address>;
+
 Outcome failed(const Failure& failure, std::string output = {}) {
     return {failure.exit_status, std::move(output), failure.line};
 }
@@ -27,7 +29,7 @@ std::optional<Failure> unreadable_associations(std::string_view target) {
     return std::nullopt;
 }
 
-ApplicationReport report_of(const Application& application, const std::variant<LocalFile, Address>& target) {
+ApplicationReport report_of(const Application& application, const OpenTarget& target) {
     ExecValues values{std::nullopt, {}, application.name, application.icon, application.desktop_file};
     if (const auto* file = std::get_if<LocalFile>(&target)) values.path = file->path;
     else values.uri = std::get<Address>(target).uri;
@@ -36,42 +38,53 @@ ApplicationReport report_of(const Application& application, const std::variant<L
             application.in_terminal};
 }
 
+// The target as applications get it: a local file by its canonical path.
+OpenTarget open_target_of(const Target& classified) {
+    if (const auto* address = std::get_if<Address>(&classified)) return *address;
+    return LocalFile{canonical_path(std::get<LocalFile>(classified).path)};
+}
+
+// What the target shows as in the query report.
+std::string shown(const OpenTarget& target) {
+    if (const auto* file = std::get_if<LocalFile>(&target)) return file->path;
+    return std::get<Address>(target).uri;
+}
+
+// The type that chooses the application: a file's MIME type, or the scheme's.
+std::variant<std::string, Failure> type_of(std::string_view given, const OpenTarget& target) {
+    if (const auto* address = std::get_if<Address>(&target)) return "x-scheme-handler/" + address->scheme;
+    const std::string& path = std::get<LocalFile>(target).path;
+    if (const auto error = lookup_error(path))
+        return target_failure(TARGET_MISSING, given, unreachable_file_reason(*error));
+    return content_type(path);
+}
+
+std::variant<Application, Failure> application_for(std::string_view given, const OpenTarget& target,
+                                                    const std::string& type) {
+    if (auto failure = unreadable_associations(given)) return std::move(*failure);
+    if (auto application = default_application(type)) return std::move(*application);
+    const auto* address = std::get_if<Address>(&target);
+    return target_failure(NO_APPLICATION, given,
+                          address != nullptr ? no_scheme_handler_reason(address->scheme) : no_application_reason(type));
+}
+
 Outcome serve(const Request& request) {
     const Target classified = classify_target(request.target, current_directory());
     if (const auto* problem = std::get_if<TargetProblem>(&classified))
         return failed(target_failure(problem->exit_status, request.target, problem->reason));
-
-    std::variant<LocalFile, Address> target = std::get_if<Address>(&classified) != nullptr
-                                                  ? std::variant<LocalFile, Address>(std::get<Address>(classified))
-                                                  : std::variant<LocalFile, Address>(std::get<LocalFile>(classified));
-    std::string type;
-    std::string shown;
-    if (auto* file = std::get_if<LocalFile>(&target)) {
-        file->path = canonical_path(file->path);
-        if (const auto error = lookup_error(file->path))
-            return failed(target_failure(TARGET_MISSING, request.target, unreachable_file_reason(*error)));
-        type = content_type(file->path);
-        shown = file->path;
-    } else {
-        const Address& address = std::get<Address>(target);
-        type = "x-scheme-handler/" + address.scheme;
-        shown = address.uri;
-    }
+    const OpenTarget target = open_target_of(classified);
+    const auto type = type_of(request.target, target);
+    if (const auto* failure = std::get_if<Failure>(&type)) return failed(*failure);
 
     const bool querying = request.subcommand == Subcommand::Query;
-    std::string output = querying ? target_report(shown, type) : std::string();
-    if (const auto failure = unreadable_associations(request.target)) return failed(*failure, std::move(output));
-    const auto application = default_application(type);
-    if (!application) {
-        const auto* address = std::get_if<Address>(&target);
-        const std::string reason = address != nullptr ? no_scheme_handler_reason(address->scheme)
-                                                      : no_application_reason(type);
-        return failed(target_failure(NO_APPLICATION, request.target, reason), std::move(output));
-    }
-    if (querying) return {STARTED, output + application_report(report_of(*application, target)), {}};
-    if (const auto problem = launch(*application, target))
+    std::string output = querying ? target_report(shown(target), std::get<std::string>(type)) : std::string();
+    const auto chosen = application_for(request.target, target, std::get<std::string>(type));
+    if (const auto* failure = std::get_if<Failure>(&chosen)) return failed(*failure, std::move(output));
+    const Application& application = std::get<Application>(chosen);
+    if (querying) return {STARTED, output + application_report(report_of(application, target)), {}};
+    if (const auto problem = launch(application, target))
         return failed(target_failure(START_FAILED, request.target,
-                                     start_failure_reason(application->name, application->id, *problem)));
+                                     start_failure_reason(application.name, application.id, *problem)));
     return {STARTED, {}, {}};
 }
 
