@@ -1,6 +1,7 @@
 // This library's vector operations tables: the launcher releases, grows and
 // shrinks the vectors that we hand it only through these functions.
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -29,6 +30,14 @@ void destroy_match_item(void* element) { release_match_item(*static_cast<MatchIt
 extern const ElementKind BYTE_KIND;
 extern const ElementKind MATCH_ITEM_KIND;
 
+// The size in bytes of `capacity` elements. More than the largest object size
+// (PTRDIFF_MAX bytes, the launcher's own limit) fails as an allocation failure
+// does, so that a huge request never wraps round to a smaller allocation.
+std::size_t buffer_size(const ElementKind& kind, std::uint64_t capacity) {
+    if (capacity > static_cast<std::uint64_t>(PTRDIFF_MAX) / kind.size) throw std::bad_alloc();
+    return static_cast<std::size_t>(capacity * kind.size);
+}
+
 // Resizes the buffer to `capacity` elements; 0 frees it and leaves the dangling
 // aligned address behind.
 void resize_buffer(FfiVector& vector, const ElementKind& kind, std::uint64_t capacity) {
@@ -37,7 +46,7 @@ void resize_buffer(FfiVector& vector, const ElementKind& kind, std::uint64_t cap
         std::free(old_buffer);
         vector.buffer = reinterpret_cast<void*>(kind.alignment);
     } else {
-        void* buffer = std::realloc(old_buffer, capacity * kind.size);
+        void* buffer = std::realloc(old_buffer, buffer_size(kind, capacity));
         if (buffer == nullptr) throw std::bad_alloc();
         vector.buffer = buffer;
     }
@@ -67,8 +76,11 @@ void grow_capacity(FfiVector* vector, std::uint64_t requested, Exactness exactne
         const std::uint64_t shortfall = requested > vector->length ? requested - vector->length : 0;
         if (vector->capacity - vector->length >= shortfall) return;
         std::uint64_t capacity = vector->length + shortfall;
-        if (exactness == Exactness::AtLeast)
-            capacity = std::max({vector->capacity * 2, capacity, kind.minimum_capacity});
+        if (exactness == Exactness::AtLeast) {
+            // Doubling saturates, and so fails in buffer_size rather than wrapping round.
+            const std::uint64_t doubled = vector->capacity > UINT64_MAX / 2 ? UINT64_MAX : vector->capacity * 2;
+            capacity = std::max({doubled, capacity, kind.minimum_capacity});
+        }
         resize_buffer(*vector, kind, capacity);
         vector->operations = kind.table;
     });

@@ -30,9 +30,17 @@ std::optional<WriteError> FileSink::write_all(std::string_view bytes) {
 }
 
 std::variant<std::unique_ptr<FileSink>, OpenFailure> open_log_file(const std::string& path) {
-    const int descriptor = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    int descriptor;
+    do {
+        descriptor = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    } while (descriptor < 0 && errno == EINTR);  // a wait (a FIFO's, a slow file system's) cut by a signal
     if (descriptor < 0) return OpenFailure{errno};
-    return std::make_unique<FileSink>(descriptor);
+    try {
+        return std::make_unique<FileSink>(descriptor);
+    } catch (...) {
+        close(descriptor);
+        throw;
+    }
 }
 
 }  // namespace trovex::logging_detail

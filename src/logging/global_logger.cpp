@@ -32,7 +32,13 @@ bool install_global_logger(LogWriter writer) {
     if (!GLOBAL_LOGGER_STATE.compare_exchange_strong(expected, InstallState::Installing, std::memory_order_acq_rel)) {
         return false;
     }
-    GLOBAL_LOGGER = new Logger{LineFormatter(), std::move(writer)};
+    try {
+        GLOBAL_LOGGER = new Logger{LineFormatter(), std::move(writer)};
+    } catch (...) {
+        // Nothing was installed: a later attempt may succeed.
+        GLOBAL_LOGGER_STATE.store(InstallState::Empty, std::memory_order_release);
+        throw;
+    }
     GLOBAL_LOGGER_STATE.store(InstallState::Installed, std::memory_order_release);
     LOG_MAX_LEVEL.store(static_cast<std::uint8_t>(LogLevel::Info), std::memory_order_relaxed);
     return true;

@@ -7,7 +7,8 @@ namespace trovex::logging_detail {
 
 // [initialisation thread] Installs the logger that writes to `writer`, and with it
 // sets LOG_MAX_LEVEL to INFO. Returns false, and leaves everything as it was,
-// when a logger is installed already or being installed.
+// when a logger is installed already or being installed; throws std::bad_alloc,
+// leaving everything as it was too, when the logger cannot be built.
 bool install_global_logger(LogWriter writer);
 
 }  // namespace trovex::logging_detail

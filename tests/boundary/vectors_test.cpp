@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <set>
 #include <string>
 
@@ -127,6 +128,33 @@ INSTANTIATE_TEST_SUITE_P(
                     GrowCase{"AtLeastTakesTheLargerNeed", true, 2, 3, 9, Exactness::AtLeast, 9},
                     GrowCase{"ItemsKeepTheirTexts", false, 2, 2, 3, Exactness::AtLeast, 4}),
     [](const testing::TestParamInfo<GrowCase>& info) { return std::string(info.param.name); });
+
+// A request whose size in bytes does not fit in memory fails as an allocation
+// failure does, which the guard turns into the end of the process; it must never
+// wrap round to a smaller allocation.
+TEST(VectorsDeathTest, GrowthPastTheAddressSpaceFailsAsAnAllocationFailure) {
+    constexpr std::uint64_t most = std::numeric_limits<std::uint64_t>::max();
+    const std::uint64_t wrapping_items = most / sizeof(MatchItem) + 2;  // times the size wraps round to 140 bytes
+    const struct {
+        bool bytes;
+        std::uint64_t length;
+        std::uint64_t requested;
+        Exactness exactness;
+    } cases[] = {
+        {false, 0, wrapping_items, Exactness::Exact},
+        {false, 0, wrapping_items, Exactness::AtLeast},
+        {false, 2, wrapping_items, Exactness::AtLeast},
+        {true, 0, most, Exactness::Exact},
+        {true, 3, most, Exactness::AtLeast},
+    };
+    for (const auto& c : cases) {
+        FfiVector vector = filled_vector(c.bytes, c.length, c.length);
+        EXPECT_EXIT(vector.operations->grow_capacity(&vector, c.requested, c.exactness), testing::ExitedWithCode(1),
+                    "^trovex: std::bad_alloc\n")
+            << (c.bytes ? "bytes" : "items") << ", length " << c.length << ", " << c.requested << " requested";
+        vector.operations->release(&vector);
+    }
+}
 
 TEST(Vectors, ShrinkToFitKeepsLength) {
     FfiVector vector = filled_vector(true, 3, 8);

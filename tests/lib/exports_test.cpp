@@ -1,6 +1,8 @@
 #include <elf.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "elf_reader.hpp"
 
 namespace {
@@ -29,6 +31,29 @@ TEST_P(Exports, NeedsNoCxxRuntimeWhenLinkedStatically) {
         EXPECT_EQ(library.find("libgcc_s"), std::string::npos) << library;
         EXPECT_EQ(library.find("libm."), std::string::npos) << library;
     }
+}
+
+TEST_P(Exports, CarriesNoSymbolDemanglerWhenLinkedStatically) {
+    if (!TROVEX_STATIC_RUNTIME) GTEST_SKIP() << "this build links the shared C++ runtime";
+    const auto names = read_defined_symbol_names(GetParam());
+    ASSERT_TRUE(names);
+    ASSERT_FALSE(names->empty()) << "the built library has no symbol table";
+    // The runtime's verbose terminate handler is what would bring it in.
+    EXPECT_EQ(std::find(names->begin(), names->end(), "__cxa_demangle"), names->end());
+    EXPECT_EQ(std::find(names->begin(), names->end(), "_ZN9__gnu_cxx27__verbose_terminate_handlerEv"), names->end());
+}
+
+// Loading runs every entry of .init_array before the loader can look at the
+// header: the C start-up's frame_dummy and the runtime's two (its emergency pool
+// for exceptions, its error categories), none of the plugin's own.
+TEST_P(Exports, RunsOnlyTheRuntimesStaticInitialisers) {
+    if (!TROVEX_STATIC_RUNTIME) GTEST_SKIP() << "this build links the shared C++ runtime";
+    const auto layout = read_memory_layout(GetParam());
+    ASSERT_TRUE(layout);
+    const auto initialisers = std::find_if(layout->sections.begin(), layout->sections.end(),
+                                           [](const LoadedSection& section) { return section.name == ".init_array"; });
+    ASSERT_NE(initialisers, layout->sections.end());
+    EXPECT_LE(initialisers->size / sizeof(void*), 3u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Libraries, Exports, testing::Values(TROVEX_LIBRARY_25, TROVEX_LIBRARY_0_1));

@@ -1,5 +1,7 @@
-// The plugin driven by a launcher written in C, in a process without a C++
-// runtime of its own: threads, the log and its flush at exit must all work there.
+// The plugin driven by launchers written in C, in a process without a C++
+// runtime of its own: threads, the log and its flush at exit must all work
+// there, for the interface-0.1 library under the launcher before 25.8 and for
+// the interface-25 one under a provider that exits while queries still run.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -13,12 +15,24 @@ namespace {
 using trovex::testing_support::read_file;
 using trovex::testing_support::TemporaryDirectory;
 
-TEST(CHost, RunsAQueryAndASelectionAndLeavesTheLogWritten) {
-    const TemporaryDirectory directory;
-    directory.write("trovex.obn", "(prefix: \":open\", log: Some(\"trovex.log\"))");
+struct CHost {
+    const char* name;
+    const char* program;
+    const char* library;
+    const char* prefix;  // configured; for interface 25 the first query comes right after init
+};
 
-    const std::string command = "PATH=/nonexistent HOME=/home/ana " + std::string(C_HOST) + " " + TROVEX_LIBRARY +
-                                " " + directory.path() + " ':open ~/x' 2>&1";
+void PrintTo(const CHost& host, std::ostream* out) { *out << host.name; }
+
+class CHostRun : public testing::TestWithParam<CHost> {};
+
+TEST_P(CHostRun, RunsAQueryAndASelectionAndLeavesTheLogWritten) {
+    const TemporaryDirectory directory;
+    const std::string prefix = GetParam().prefix;
+    directory.write("trovex.obn", "(prefix: \"" + prefix + "\", log: Some(\"trovex.log\"))");
+
+    const std::string command = "PATH=/nonexistent HOME=/home/ana " + std::string(GetParam().program) + " " +
+                                GetParam().library + " " + directory.path() + " '" + prefix + " ~/x' 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::string output;
@@ -31,10 +45,31 @@ TEST(CHost, RunsAQueryAndASelectionAndLeavesTheLogWritten) {
 
     // The host has exited: whatever was queued had to be written on the way out.
     const std::string log = read_file(directory.file("trovex.log"));
-    for (const char* line : {"Tracing initialized\n", "Title: \":open ~/x\"\n", "Argument: /home/ana/x\n",
-                             "Running Command: \"trovex\" \"open\" \"/home/ana/x\"\n",
-                             "No such file or directory (os error 2)\n"})
+    for (const std::string& line : {std::string("Tracing initialized\n"), "Title: \"" + prefix + " ~/x\"\n",
+                                   std::string("Argument: /home/ana/x\n"),
+                                   std::string("Running Command: \"trovex\" \"open\" \"/home/ana/x\"\n"),
+                                   std::string("No such file or directory (os error 2)\n")})
         EXPECT_NE(log.find(line), std::string::npos) << line << " missing from:\n" << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLibraries, CHostRun,
+                         testing::Values(CHost{"interface_0_1", C_HOST, TROVEX_LIBRARY_0_1, ":open"},
+                                         CHost{"interface_25", C_HOST_25, TROVEX_LIBRARY_25, ":go"}),
+                         [](const testing::TestParamInfo<CHost>& info) { return std::string(info.param.name); });
+
+// The plugin's own runtime catches the failure inside the operation, and its guard
+// ends the process with the report instead of letting it unwind into the host.
+TEST(CHost, GrowthPastTheAddressSpaceEndsTheProcessThroughTheGuard) {
+    const std::string command = std::string(OVERSIZED_GROWTH) + " " + TROVEX_LIBRARY_0_1 + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[1024];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+    const int status = pclose(pipe);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << output;
+    EXPECT_EQ(output.rfind("trovex: std::bad_alloc\n\nfile:", 0), 0u) << output;
+    EXPECT_NE(output.find("Attempted to panic across the ffi boundary.\n"), std::string::npos) << output;
 }
 
 }  // namespace

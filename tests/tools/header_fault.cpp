@@ -42,6 +42,8 @@ __attribute__((constructor)) void introduce_fault() {
         reinterpret_cast<const trovex::lib::CallingConventionTests*>(calling_convention_copy);
 #elif defined(FAULT_version_too_old)
     header.constants.version = {"0.0.9", 5};
+#elif defined(FAULT_version_raised_to_25)
+    header.constants.version = {"25.12.0", 7};
 #elif defined(FAULT_version_unparsable)
     header.constants.version = {"0.x", 3};
 #elif defined(FAULT_construction_unwinds)

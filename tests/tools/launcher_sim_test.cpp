@@ -1,14 +1,27 @@
+// The launcher stand-in against both plugin libraries: one table of behaviour
+// run against each through its own generation's launcher, the refusals of the
+// other generation, and what only the interface-25 provider does (a thread per
+// query, superseded vectors released where they were made).
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdio>
 #include <string>
+#include <tuple>
+#include <vector>
+
+#include "temporary_directory.hpp"
 
 namespace {
+
+using trovex::testing_support::read_file;
+using trovex::testing_support::TemporaryDirectory;
 
 struct SimRun {
     int status;
     std::string output;
+
+    bool shows(const std::string& text) const { return output.find(text) != std::string::npos; }
 };
 
 std::string shell_quoted(const std::string& text) {
@@ -29,37 +42,167 @@ SimRun launcher_sim(const std::string& arguments, const std::string& environment
     return run;
 }
 
-TEST(LauncherSim, AcceptsThePluginAndRunsAQueryAndASelection) {
-    const SimRun run = launcher_sim("--query " + shell_quoted(":open ~/notes.pdf") + " --select 0 " + TROVEX_LIBRARY);
+struct Library {
+    const char* name;
+    const char* path;
+    const char* interface;        // its launcher generation, as --interface names it
+    const char* version;          // its version text
+    const char* other_interface;  // the generation that refuses it
+    const char* other_version;
+    const char* layout_dump;      // its launcher's dump of the expected graph
+};
+
+void PrintTo(const Library& library, std::ostream* out) { *out << library.name; }
+
+const Library LIBRARY_25{"interface_25", TROVEX_LIBRARY_25, "25", "25.12.0", "0.1", "0.1.0", LAUNCHER_GRAPH_DUMP_25};
+const Library LIBRARY_0_1{"interface_0_1", TROVEX_LIBRARY_0_1, "0.1", "0.1.0", "25", "25.12.0",
+                          LAUNCHER_GRAPH_DUMP_0_1};
+const auto BOTH_LIBRARIES = testing::Values(LIBRARY_25, LIBRARY_0_1);
+
+std::string library_name(const testing::TestParamInfo<Library>& info) { return info.param.name; }
+
+// What the launcher shows for one session, whichever library and generation.
+struct Behaviour {
+    const char* name;
+    std::string arguments;
+    std::string environment;
+    std::vector<std::string> shown;  // each somewhere in the output
+};
+
+void PrintTo(const Behaviour& behaviour, std::ostream* out) { *out << behaviour.name; }
+
+const Behaviour BEHAVIOURS[] = {
+    {"query_and_selection", "--query " + shell_quoted(":open ~/notes.pdf") + " --select 0", "",
+     {"plugin: \"Trovex\", icon \"window-new\"\n", "1 result(s)\n",
+      "  [0] title \":open ~/notes.pdf\", description \" ~/notes.pdf\"\n", "selected [0]: Close\n"}},
+    {"selection_runs_the_opener_with_the_expanded_argument",
+     "--fake-opener --query " + shell_quoted(":open  ~/$DOC\t") + " --select 0", "HOME=/home/ana DOC=notes.pdf",
+     {"opener ran: \"trovex\" \"open\" \"/home/ana/notes.pdf\"\n"}},
+    {"an_unset_variable_leaves_the_argument_unexpanded",
+     "--fake-opener --query " + shell_quoted(":open ~/$TROVEX_TEST_UNSET") + " --select 0",
+     "HOME=/home/ana env -u TROVEX_TEST_UNSET", {"opener ran: \"trovex\" \"open\" \"~/$TROVEX_TEST_UNSET\"\n"}},
+    {"the_selection_is_logged",
+     "--fake-opener --config " + shell_quoted("(prefix: \":open\", log: Some(\"trovex.log\"))") +
+         " --show-log trovex.log --query " + shell_quoted(":open ~/x") + " --select 0",
+     "HOME=/home/ana",
+     {"Title: \":open ~/x\"\n", "Argument: /home/ana/x\n", "Running Command: \"trovex\" \"open\" \"/home/ana/x\"\n"}},
+    {"only_the_last_of_several_queries_is_shown", "--query :o --query :op --query " + shell_quoted(":open x"), "",
+     {"1 result(s)\n", "  [0] title \":open x\", description \" x\"\n"}},
+    {"a_query_without_the_prefix_has_no_result", "--query " + shell_quoted(":Open x"), "", {"0 result(s)\n"}},
+    {"an_empty_query_has_no_result", "--query ''", "", {"0 result(s)\n"}},
+    // Interface 25 types the query right after init: the plugin must wait for its configuration.
+    {"the_first_query_sees_the_configured_prefix",
+     "--config " + shell_quoted("(prefix: \":go\")") + " --query " + shell_quoted(":go x"), "",
+     {"1 result(s)\n", "  [0] title \":go x\", description \" x\"\n"}},
+    {"an_invalid_configuration_leaves_the_default_prefix",
+     "--config " + shell_quoted("(prefix: 1)") + " --query " + shell_quoted(":open x"), "",
+     {"  [0] title \":open x\", description \" x\"\n"}},
+};
+
+class Behaviours : public testing::TestWithParam<std::tuple<Library, Behaviour>> {};
+
+TEST_P(Behaviours, AreWhatTheLauncherShows) {
+    const auto& [library, behaviour] = GetParam();
+    const SimRun run = launcher_sim(behaviour.arguments + " " + library.path, behaviour.environment);
     EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_NE(run.output.find("plugin: \"Trovex\", icon \"window-new\"\n"), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("query \":open ~/notes.pdf\": request 0\n"), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("[0] title \":open ~/notes.pdf\", description \" ~/notes.pdf\"\n"), std::string::npos)
-        << run.output;
-    EXPECT_NE(run.output.find("selected [0]: Close\n"), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("0 not released, 0 released twice\n"), std::string::npos) << run.output;
+    EXPECT_TRUE(run.shows("interface " + std::string(library.interface) + " (the library's version text is \"" +
+                          library.version + "\")\n"))
+            << run.output;
+    EXPECT_TRUE(run.shows("loaded " + std::string(library.path) + " (layout checked)\n")) << run.output;
+    for (const std::string& line : behaviour.shown) EXPECT_TRUE(run.shows(line)) << line << "\nin:\n" << run.output;
+    EXPECT_TRUE(run.shows(" 0 not released, 0 released twice\n")) << run.output;
 }
 
-TEST(LauncherSim, SelectionRunsTheOpenerWithTheExpandedArgument) {
-    const SimRun run = launcher_sim("--fake-opener --query " + shell_quoted(":open  ~/$DOC\t") + " --select 0 " +
-                                        TROVEX_LIBRARY,
-                                    "HOME=/home/ana DOC=notes.pdf");
+INSTANTIATE_TEST_SUITE_P(BothLibraries, Behaviours, testing::Combine(BOTH_LIBRARIES, testing::ValuesIn(BEHAVIOURS)),
+                         [](const testing::TestParamInfo<std::tuple<Library, Behaviour>>& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                         });
+
+class EachLibrary : public testing::TestWithParam<Library> {};
+
+TEST_P(EachLibrary, IsAcceptedWithItsLayoutByItsOwnGeneration) {
+    const SimRun run = launcher_sim("--interface " + std::string(GetParam().interface) + " --query :open " +
+                                    GetParam().path);
     EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_NE(run.output.find("opener ran: \"trovex\" \"open\" \"/home/ana/notes.pdf\"\n"), std::string::npos)
-        << run.output;
+    EXPECT_TRUE(run.shows("interface " + std::string(GetParam().interface) + " (as asked)\n")) << run.output;
+    EXPECT_TRUE(run.shows("loaded " + std::string(GetParam().path) + " (layout checked)\n")) << run.output;
 }
 
-TEST(LauncherSim, ShowsOnlyTheLastOfSeveralQueries) {
-    const SimRun run = launcher_sim("--query :o --query :op --query " + shell_quoted(":open x") + " " + TROVEX_LIBRARY);
-    EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_NE(run.output.find("request 2: Ready"), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("[0] title \":open x\", description \" x\"\n"), std::string::npos) << run.output;
+TEST_P(EachLibrary, IsRefusedByTheOtherGenerationAtItsVersion) {
+    const SimRun run = launcher_sim("--interface " + std::string(GetParam().other_interface) + " --query :open " +
+                                    GetParam().path);
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_TRUE(run.shows("refused " + std::string(GetParam().path) +
+                          ": IncompatibleVersionNumber: 'anyrun_plugin' library version mismatch: user:" +
+                          GetParam().other_version + " library:" + GetParam().version + "\n"))
+            << run.output;
 }
 
-TEST(LauncherSim, NonMatchingQueryShowsNoResult) {
-    const SimRun run = launcher_sim("--query " + shell_quoted(":Open x") + " " + TROVEX_LIBRARY);
+TEST_P(EachLibrary, PrintsItsLayoutAsItsLaunchersDump) {
+    const SimRun run = launcher_sim("--print-layout " + std::string(GetParam().path));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, read_file(GetParam().layout_dump));
+}
+
+// A second init without a log replaces the configuration; the query right after
+// it already sees the new prefix.
+TEST_P(EachLibrary, AResetReadsTheConfigurationAgain) {
+    const SimRun run = launcher_sim("--config " + shell_quoted("(prefix: \":open\")") + " --reset-config " +
+                                    shell_quoted("(prefix: \":go\")") + " --query " + shell_quoted(":go x") + " " +
+                                    GetParam().path);
     EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_NE(run.output.find("0 result(s)\n"), std::string::npos) << run.output;
+    EXPECT_TRUE(run.shows("reset: init called again\n")) << run.output;
+    EXPECT_TRUE(run.shows("  [0] title \":go x\", description \" x\"\n")) << run.output;
+}
+
+// A second init naming another log fails (one logger per process): the earlier
+// configuration and its log stay in use, and the new log gets nothing.
+TEST_P(EachLibrary, AResetNamingAnotherLogKeepsTheFirst) {
+    const TemporaryDirectory logs;
+    const std::string first = "(prefix: \":go\", log: Some(\"" + logs.file("first.log") + "\"))";
+    const std::string second = "(prefix: \":open\", log: Some(\"" + logs.file("second.log") + "\"))";
+    const SimRun run = launcher_sim("--fake-opener --config " + shell_quoted(first) + " --reset-config " +
+                                        shell_quoted(second) + " --query " + shell_quoted(":go ~/x") +
+                                        " --select 0 " + GetParam().path,
+                                    "HOME=/home/ana");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(run.shows("Unable to install global subscriber")) << run.output;
+    EXPECT_TRUE(run.shows("  [0] title \":go ~/x\", description \" ~/x\"\n")) << run.output;
+    EXPECT_TRUE(run.shows("selected [0]: Close\n")) << run.output;
+
+    const std::string command = "Running Command: \"trovex\" \"open\" \"/home/ana/x\"\n";
+    EXPECT_NE(read_file(logs.file("first.log")).find(command), std::string::npos) << read_file(logs.file("first.log"));
+    EXPECT_EQ(read_file(logs.file("second.log")), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLibraries, EachLibrary, BOTH_LIBRARIES, library_name);
+
+// Interface 25: the provider's threads.
+
+TEST(Interface25, SupersededVectorsAreReleasedWholeOnTheirWorkerThreads) {
+    const SimRun run = launcher_sim("--query " + shell_quoted(":open a") + " --query " + shell_quoted(":open b") +
+                                    " --query " + shell_quoted(":open c") + " --select 0 " + TROVEX_LIBRARY_25);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(run.shows("query \":open a\": superseded, 1 result(s) released on its worker thread\n")) << run.output;
+    EXPECT_TRUE(run.shows("query \":open b\": superseded, 1 result(s) released on its worker thread\n")) << run.output;
+    EXPECT_TRUE(run.shows("query \":open c\": 1 result(s) released on the main thread\n")) << run.output;
+    EXPECT_TRUE(run.shows("selected [0]: Close\n")) << run.output;
+    EXPECT_TRUE(run.shows(" 0 not released, 0 released twice\n")) << run.output;
+}
+
+TEST(Interface25, HundredsOfQueriesTypedFasterThanTheyAreAnswered) {
+    std::string arguments;
+    constexpr int QUERIES = 400;
+    for (int k = 1; k <= QUERIES; ++k) arguments += " --query " + shell_quoted(":open " + std::to_string(k));
+    const SimRun run = launcher_sim("--config " + shell_quoted("(prefix: \":open\", log: Some(\"trovex.log\"))") +
+                                    arguments + " --select 0 " + TROVEX_LIBRARY_25);
+    EXPECT_EQ(run.status, 0) << run.output;
+    for (int k = 1; k < QUERIES; ++k)
+        ASSERT_TRUE(run.shows("query \":open " + std::to_string(k) +
+                              "\": superseded, 1 result(s) released on its worker thread\n"))
+                << k << "\n" << run.output;
+    EXPECT_TRUE(run.shows("  [0] title \":open 400\", description \" 400\"\n")) << run.output;
+    EXPECT_TRUE(run.shows(" 0 not released, 0 released twice\n")) << run.output;
 }
 
 struct FaultCase {
@@ -69,13 +212,16 @@ struct FaultCase {
 
 void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.library; }
 
+std::string fault_library(const char* name) {
+    return std::string(FAULT_LIBRARY_DIR) + "/libfault_" + name + ".so";
+}
+
 class RefusesFault : public testing::TestWithParam<FaultCase> {};
 
 TEST_P(RefusesFault, NamesTheLoadersError) {
-    const std::string library = std::string(FAULT_LIBRARY_DIR) + "/libfault_" + GetParam().library + ".so";
-    const SimRun run = launcher_sim("--query :open " + library);
+    const SimRun run = launcher_sim("--query :open " + fault_library(GetParam().library));
     EXPECT_EQ(run.status, 1) << run.output;
-    EXPECT_NE(run.output.find(GetParam().expected), std::string::npos) << run.output;
+    EXPECT_TRUE(run.shows(GetParam().expected)) << run.output;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -84,14 +230,24 @@ INSTANTIATE_TEST_SUITE_P(
                     FaultCase{"wrong_identification", ": InvalidAbiHeader: the identification text differs"},
                     FaultCase{"abi_minor_10", ": InvalidAbiHeader: abi version 0.10"},
                     FaultCase{"calling_convention", ": InvalidCAbi: mixed_units(0x700080009000a): expected 0x700080009000a, found 0x80009000a"},
-                    FaultCase{"version_too_old", ": IncompatibleVersionNumber: plugin interface 0.0.9"},
+                    FaultCase{"version_too_old",
+                              ": IncompatibleVersionNumber: 'anyrun_plugin' library version mismatch: user:0.1.0 library:0.0.9"},
                     FaultCase{"version_unparsable", ": ParseVersionError: cannot parse \"0.x\""},
+                    // Only the header's version text raised: its layout still describes interface 0.1.
+                    FaultCase{"version_raised_to_25",
+                              ": AbiInstability: PrefixRef<'a, Plugin> → phantom field 0 `0` → Plugin: package "
+                              "version: expected `25.12.0` or a compatible one, found `0.1.0`"},
                     FaultCase{"construction_unwinds", ": RootModule: the constructor unwound"},
                     FaultCase{"missing_info_entry", "problem: MissingField: Attempting to access nonexistent field info"},
                     FaultCase{"layout_neither_present_nor_absent",
                               ": AbiInstability: the layout tag is neither present nor absent"},
                     FaultCase{"layout_present_but_null", ": AbiInstability: the layout is marked present but null"},
-                    FaultCase{"no_lock_operations", ": RootModule: the module slot has no lock operations"}),
+                    FaultCase{"no_lock_operations", ": RootModule: the module slot has no lock operations"},
+                    FaultCase{"missing_get_matches_entry",
+                              "problem: MissingField: Attempting to access nonexistent field get_matches"},
+                    FaultCase{"info_changes",
+                              "problem: info answered \"window-new\", icon \"Trovex\" for a response, not what it "
+                              "answered first"}),
     [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.library); });
 
 }  // namespace

@@ -1,6 +1,8 @@
-// The launcher's side of the plugin interface, written from the loader's own
-// facts rather than from the plugin's headers, so that a layout mistake in the
-// plugin shows up here instead of agreeing with itself.
+// The launcher's side of the plugin interface, the records that both interface
+// generations share, written from the loader's own facts rather than from the
+// plugin's headers, so that a layout mistake in the plugin shows up here instead
+// of agreeing with itself. Each generation's entry table is in abi_0_1.hpp and
+// abi_25.hpp.
 #pragma once
 
 #include <cstddef>
@@ -51,25 +53,9 @@ struct PluginInfo {
     RString icon;
 };
 
-struct PollResult {
-    std::uint32_t tag;  // 0 Ready, 1 Pending, 2 Cancelled
-    RVec matches;
-};
-
 struct HandleResult {
     std::uint32_t tag;  // 0 Close, 1 Refresh, 2 Copy, 3 Stdout
     RVec payload;
-};
-
-// The plugin module: a prefix type whose five fields follow the bitmap and layout.
-struct PluginModule {
-    std::uint64_t bitmap;
-    const void* layout;
-    void (*init)(RString);
-    PluginInfo (*info)();
-    std::uint64_t (*get_matches)(RString);
-    PollResult (*poll_matches)(std::uint64_t);
-    HandleResult (*handle_selection)(Match);
 };
 
 struct RStr {
@@ -93,7 +79,7 @@ struct LockVTable {
 struct RootModuleResult {
     std::uint8_t tag;  // 0 ROk, 1 RErr
     union {
-        const PluginModule* module;
+        const void* entry_table;
         struct {
             std::uint8_t tag;  // 0 Returned, 1 Unwound
             std::uint8_t error[31];
@@ -116,7 +102,7 @@ struct LibHeader {
     const void* layout;
     const void* c_abi_testing_fns;
     void (*init_globals_with)(const HostGlobals*);
-    const PluginModule* module;  // the slot, read and written atomically
+    const void* entry_table;  // the module slot, read and written atomically
     RawLock lock;
     const LockVTable* lock_vtable;
     RootModuleResult (*constructor)();
@@ -125,13 +111,12 @@ struct LibHeader {
 static_assert(sizeof(RVec) == 32 && sizeof(ROption<RString>) == 40 && sizeof(ROption<std::uint64_t>) == 16);
 static_assert(sizeof(Match) == 136 && offsetof(Match, use_pango) == 72 && offsetof(Match, icon) == 80 &&
               offsetof(Match, id) == 120);
-static_assert(sizeof(PluginInfo) == 64 && sizeof(PollResult) == 40 && sizeof(HandleResult) == 40);
-static_assert(sizeof(PluginModule) == 56 && sizeof(UTypeId) == 24);
+static_assert(sizeof(PluginInfo) == 64 && sizeof(HandleResult) == 40 && sizeof(UTypeId) == 24);
 static_assert(sizeof(RootModuleResult) == 40);
 static_assert(sizeof(LibHeader) == 152 && offsetof(LibHeader, base_name) == 40 &&
               offsetof(LibHeader, layout_tag) == 88 && offsetof(LibHeader, layout) == 96 &&
               offsetof(LibHeader, c_abi_testing_fns) == 104 && offsetof(LibHeader, init_globals_with) == 112 &&
-              offsetof(LibHeader, module) == 120 && offsetof(LibHeader, lock_vtable) == 136 &&
+              offsetof(LibHeader, entry_table) == 120 && offsetof(LibHeader, lock_vtable) == 136 &&
               offsetof(LibHeader, constructor) == 144);
 
 inline constexpr char HEADER_SYMBOL[] = "_1as_0lib_1header_0root_bmodule_bloader";

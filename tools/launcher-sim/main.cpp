@@ -1,8 +1,7 @@
-// launcher-sim: loads a plugin library as the anyrun launcher does and drives it
-// through a query and a selection, reporting every way in which it misbehaves.
-#include <sys/stat.h>
-#include <unistd.h>
-
+// launcher-sim: loads a plugin library as the anyrun launcher of its interface
+// generation does (anyrun-provider for interface 25, the launcher before 25.8
+// for 0.1) and drives it through queries and a selection, reporting every way
+// in which it misbehaves.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -14,9 +13,10 @@
 #include <string>
 #include <thread>
 
+#include "configuration_directory.hpp"
 #include "fake_opener.hpp"
 #include "host_values.hpp"
-#include "layout_step.hpp"
+#include "layout_printing.hpp"
 #include "loader.hpp"
 #include "quoting.hpp"
 #include "session.hpp"
@@ -27,10 +27,13 @@ using namespace launcher_sim;
 
 constexpr char USAGE[] =
     "usage: launcher-sim [options] LIBRARY\n"
+    "  --interface 0.1|25 the launcher's interface generation (default: the one the library's version text names)\n"
     "  --config-dir DIR   the launcher's configuration directory (default: a new empty one)\n"
     "  --config TEXT      write TEXT as trovex.obn into the new configuration directory\n"
     "  --query TEXT       type a query (repeat to type several; the last one is shown)\n"
     "  --select N         select result N of the last query\n"
+    "  --reset            call init once more before the queries, as anyrun-provider's Reset does\n"
+    "  --reset-config TEXT  rewrite trovex.obn with TEXT for that second init (implies --reset)\n"
     "  --fake-opener      put a recording `trovex` first on PATH and show the command it ran\n"
     "  --show-log PATH    print this log file after the run (relative to the configuration directory)\n"
     "  --print-layout     print the plugin's type-layout graph and stop\n";
@@ -40,6 +43,7 @@ struct Options {
     std::optional<std::string> config_text;
     std::optional<std::string> config_directory;
     std::optional<std::string> show_log;
+    const Interface* interface = nullptr;  // none: chosen by the library's version text
     bool fake_opener = false;
     bool print_layout = false;
     std::string library;
@@ -58,6 +62,13 @@ std::optional<Options> parse_options(int argc, char** argv) {
             options.fake_opener = true;
         } else if (argument == "--print-layout") {
             options.print_layout = true;
+        } else if (argument == "--reset") {
+            options.session.reset = true;
+        } else if (argument == "--interface" && (given = value())) {
+            if (!(options.interface = interface_named(*given))) return std::nullopt;
+        } else if (argument == "--reset-config" && (given = value())) {
+            options.session.reset = true;
+            options.session.reset_config = *given;
         } else if (argument == "--config-dir" && (given = value())) {
             options.config_directory = *given;
         } else if (argument == "--config" && (given = value())) {
@@ -76,7 +87,8 @@ std::optional<Options> parse_options(int argc, char** argv) {
             return std::nullopt;
         }
     }
-    if (options.library.empty() || (options.config_text && options.config_directory)) return std::nullopt;
+    if (options.library.empty() || (options.config_directory && (options.config_text || options.session.reset_config)))
+        return std::nullopt;
     return options;
 }
 
@@ -116,15 +128,20 @@ struct RemovedAtEnd {
     }
 };
 
-std::optional<std::string> new_config_directory(const std::optional<std::string>& config_text) {
-    char pattern[] = "/tmp/launcher-sim-config-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) return std::nullopt;
-    if (config_text) {
-        std::ofstream out(std::string(pattern) + "/trovex.obn", std::ios::binary);
-        out << *config_text;
-        if (!out) return std::nullopt;
+// The interface asked for, or the one the library's version text names.
+const Interface& choose_interface(const Options& options) {
+    if (options.interface) {
+        std::printf("interface %s (as asked)\n", std::string(options.interface->name).c_str());
+        return *options.interface;
     }
-    return std::string(pattern);
+    const std::optional<std::string> version = read_version_text(options.library);
+    const Interface& interface = version ? interface_for_version_text(*version) : interface_25();
+    if (version)
+        std::printf("interface %s (the library's version text is %s)\n", std::string(interface.name).c_str(),
+                    display_text(*version).c_str());
+    else
+        std::printf("interface %s (the library's version text cannot be read)\n", std::string(interface.name).c_str());
+    return interface;
 }
 
 int run(const Options& options) {
@@ -136,7 +153,7 @@ int run(const Options& options) {
         return 2;
     }
     const auto config_directory =
-        options.config_directory ? options.config_directory : new_config_directory(options.config_text);
+        options.config_directory ? options.config_directory : new_configuration_directory(options.config_text);
     if (!config_directory) {
         std::fprintf(stderr, "launcher-sim: cannot create a configuration directory\n");
         return 2;
@@ -144,7 +161,7 @@ int run(const Options& options) {
     const RemovedAtEnd made_here{options.config_directory ? "" : *config_directory,
                                  opener ? opener->directory() : ""};
 
-    const auto loaded = load_plugin(options.library, check_plugin_layout);
+    const auto loaded = load_plugin(options.library, choose_interface(options));
     if (const auto* error = std::get_if<LoadError>(&loaded)) {
         std::printf("refused %s: %s: %s\n", options.library.c_str(), error->kind.c_str(), error->detail.c_str());
         return 1;

@@ -1,5 +1,6 @@
-// Drives a loaded plugin as the launcher does: init, info, queries polled every
-// millisecond, a selection, and the release of everything handed back and forth.
+// Drives a loaded plugin as the launcher of its interface generation does:
+// init, info, the queries, a selection, and the release of everything handed
+// back and forth.
 #pragma once
 
 #include <cstddef>
@@ -13,13 +14,20 @@ namespace launcher_sim {
 
 struct SessionOptions {
     std::string config_directory;
-    std::vector<std::string> queries;     // typed one after another; the last one is shown
+    std::vector<std::string> queries;      // typed one after another; the last one is shown
     std::optional<std::size_t> selection;  // index of the result to select
-    int poll_timeout_ms = 10000;
+    bool reset = false;                    // init once more before the queries, as the provider's Reset does
+    std::optional<std::string> reset_config;  // the configuration file's text for that second init
+    int answer_timeout_ms = 10000;         // how long a query or a thread may take
 };
 
-// Runs the session, printing what the launcher would show; returns the problems
-// found in what the plugin did (empty when it behaved).
+// [launcher thread] Runs the session the plugin's interface calls for, printing
+// what the launcher would show; returns the problems found in what the plugin
+// did (empty when it behaved).
 std::vector<std::string> run_session(const LoadedPlugin& plugin, const SessionOptions& options);
+
+// The two generations' sessions.
+std::vector<std::string> run_session_0_1(const LoadedPlugin& plugin, const SessionOptions& options);
+std::vector<std::string> run_session_25(const LoadedPlugin& plugin, const SessionOptions& options);
 
 }  // namespace launcher_sim

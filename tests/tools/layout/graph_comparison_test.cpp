@@ -57,12 +57,13 @@ Graph three_layout_plugin() {
 
 Layout& plugin_table(Graph& graph) { return graph.layouts[1]; }
 
-TEST(GraphComparison, TheExpectedGraphAgreesWithItself) {
-    EXPECT_EQ(find_first_difference(expected_graph(), expected_graph()), std::nullopt);
+TEST(GraphComparison, TheExpectedGraphsAgreeWithThemselves) {
+    EXPECT_EQ(find_first_difference(expected_graph_0_1(), expected_graph_0_1()), std::nullopt);
+    EXPECT_EQ(find_first_difference(expected_graph_25(), expected_graph_25()), std::nullopt);
 }
 
 TEST(GraphComparison, AcceptsTheThreeLayoutGraphThatTheLoaderAccepts) {
-    EXPECT_EQ(find_first_difference(expected_graph(), three_layout_plugin()), std::nullopt);
+    EXPECT_EQ(find_first_difference(expected_graph_0_1(), three_layout_plugin()), std::nullopt);
 }
 
 struct Mistake {
@@ -109,7 +110,7 @@ TEST_P(ThreeLayoutMistake, IsTheFirstDifference) {
     Graph plugin = three_layout_plugin();
     GetParam().make(plugin);
 
-    const std::optional<std::string> difference = find_first_difference(expected_graph(), plugin);
+    const std::optional<std::string> difference = find_first_difference(expected_graph_0_1(), plugin);
 
     ASSERT_TRUE(difference.has_value());
     EXPECT_TRUE(difference->ends_with(GetParam().difference)) << *difference;
@@ -123,7 +124,7 @@ TEST(GraphComparison, APrefixTypeMayHaveMoreFieldsInThePlugin) {
     plugin_table(plugin).fields.push_back(field_to("close", 2));
     plugin_table(plugin).size = 8;
 
-    EXPECT_EQ(find_first_difference(expected_graph(), plugin), std::nullopt);
+    EXPECT_EQ(find_first_difference(expected_graph_0_1(), plugin), std::nullopt);
 }
 
 TEST(GraphComparison, AFieldMarkedInaccessibleIsComparedBySizeAndAlignmentOnly) {
@@ -135,20 +136,19 @@ TEST(GraphComparison, AFieldMarkedInaccessibleIsComparedBySizeAndAlignmentOnly) 
     plugin_table(plugin).slots.push_back(3);
     plugin_table(plugin).fields[0].layout = 3;
 
-    EXPECT_EQ(find_first_difference(expected_graph(), plugin), std::nullopt);
+    EXPECT_EQ(find_first_difference(expected_graph_0_1(), plugin), std::nullopt);
 
     plugin.layouts[3].size = 16;
-    EXPECT_EQ(find_first_difference(expected_graph(), plugin),
+    EXPECT_EQ(find_first_difference(expected_graph_0_1(), plugin),
               "PrefixRef<'a, Plugin> → phantom field 0 `0` → Plugin → field 0 `init`: size and alignment of its "
               "type: expected 8/8, found 16/8");
 }
 
 TEST(GraphComparison, LifetimesFromThePairTableNeverEqualAnInlineList) {
-    Graph plugin = expected_graph();
-    const LayoutIndex mutable_reference = 26;  // L27 RMut<'a>
-    plugin.layouts[mutable_reference].fields[1].lifetimes.from_pair_table = true;
+    Graph plugin = expected_graph_0_1();
+    plugin.layouts[expected_layout::MutableReference].fields[1].lifetimes.from_pair_table = true;
 
-    const std::optional<std::string> difference = find_first_difference(expected_graph(), plugin);
+    const std::optional<std::string> difference = find_first_difference(expected_graph_0_1(), plugin);
 
     ASSERT_TRUE(difference.has_value());
     EXPECT_TRUE(difference->ends_with(
@@ -157,10 +157,10 @@ TEST(GraphComparison, LifetimesFromThePairTableNeverEqualAnInlineList) {
 }
 
 TEST(GraphComparison, AReturnWhereTheLauncherHasNone) {
-    Graph plugin = expected_graph();
-    plugin_table(plugin).fields[0].functions[0].returns = 5;  // init → u64
+    Graph plugin = expected_graph_0_1();
+    plugin_table(plugin).fields[0].functions[0].returns = expected_layout::U64;
 
-    const std::optional<std::string> difference = find_first_difference(expected_graph(), plugin);
+    const std::optional<std::string> difference = find_first_difference(expected_graph_0_1(), plugin);
 
     ASSERT_TRUE(difference.has_value());
     EXPECT_TRUE(difference->ends_with("field 0 `init` → function `init` → `__returns`: type: expected `()`, found `u64`"))

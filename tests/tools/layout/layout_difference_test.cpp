@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "binary_offsets.hpp"
+#include "expected_graph.hpp"
 #include "layout_check.hpp"
 #include "loaded_plugin.hpp"
 #include "plugin_patch.hpp"
@@ -220,7 +221,7 @@ TEST_P(LayoutDifference, IsNamed) {
     const Corruption& corruption = GetParam();
     const Patches patches = corruption.apply(loaded_plugin().graph);
 
-    const std::optional<std::string> difference = launcher_sim::find_layout_difference(loaded_plugin().graph.root);
+    const std::optional<std::string> difference = launcher_sim::find_layout_difference(loaded_plugin().graph.root, launcher_sim::layout::expected_graph_0_1());
 
     if (corruption.outcome == Outcome::Accepted) {
         EXPECT_EQ(difference, std::nullopt);

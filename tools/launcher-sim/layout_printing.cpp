@@ -1,4 +1,4 @@
-#include "layout_step.hpp"
+#include "layout_printing.hpp"
 
 #include <dlfcn.h>
 
@@ -8,10 +8,6 @@
 #include "layout_check.hpp"
 
 namespace launcher_sim {
-
-std::optional<std::string> check_plugin_layout(const void* plugin_root_layout) {
-    return find_layout_difference(plugin_root_layout);
-}
 
 int print_plugin_layout(const std::string& path) {
     void* handle = dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);

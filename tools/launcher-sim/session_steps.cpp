@@ -1,0 +1,63 @@
+#include "session_steps.hpp"
+
+#include <cstdio>
+
+#include "configuration_directory.hpp"
+#include "host_values.hpp"
+#include "quoting.hpp"
+
+namespace launcher_sim {
+
+std::optional<InfoText> take_info(PluginInfo info, Problems& problems) {
+    std::optional<InfoText> text;
+    if (check_info(info, problems)) text = InfoText{std::string(text_of(info.name)), std::string(text_of(info.icon))};
+    for (RString* part : {&info.name, &info.icon})
+        if (part->vtable != nullptr && part->vtable->destructor != nullptr) drop_string(*part);
+    return text;
+}
+
+void show_info(const InfoText& info) {
+    std::printf("plugin: %s, icon %s\n", display_text(info.name).c_str(), display_text(info.icon).c_str());
+}
+
+void show_matches(const std::vector<Match>& matches) {
+    std::printf("%zu result(s)\n", matches.size());
+    for (std::size_t k = 0; k < matches.size(); ++k) {
+        std::printf("  [%zu] title %s", k, display_text(text_of(matches[k].title)).c_str());
+        if (matches[k].description.tag == 0)
+            std::printf(", description %s", display_text(text_of(matches[k].description.value)).c_str());
+        std::printf("\n");
+    }
+}
+
+const void* reset_plugin(void (*init)(RString), const void* earlier_directory, const SessionOptions& options,
+                         Problems& problems) {
+    if (options.reset_config) {
+        if (!wait_for_release(earlier_directory, options.answer_timeout_ms))
+            problems.add("the first initialisation kept the configuration directory");
+        if (!write_configuration(options.config_directory, *options.reset_config))
+            problems.add("launcher-sim could not rewrite the configuration file");
+    }
+    std::printf("reset: init called again\n");
+    const RString directory = make_host_string(options.config_directory);
+    init(directory);
+    return directory.buffer;
+}
+
+void select(const std::vector<Match>& shown, std::size_t index, HandleResult (*handle_selection)(Match),
+            Problems& problems) {
+    if (index >= shown.size()) {
+        problems.add("there is no result " + std::to_string(index) + " to select");
+        return;
+    }
+    HandleResult reply = handle_selection(clone_match(shown[index]));
+    static constexpr const char* TAGS[] = {"Close", "Refresh", "Copy", "Stdout"};
+    if (reply.tag > 3) {
+        problems.add("handle_selection answered an unknown tag " + std::to_string(reply.tag));
+        return;
+    }
+    std::printf("selected [%zu]: %s\n", index, TAGS[reply.tag]);
+    if (reply.tag >= 2 && check_vector(reply.payload, 1, "the selection's bytes", problems)) drop_string(reply.payload);
+}
+
+}  // namespace launcher_sim
