@@ -23,9 +23,9 @@ TEST(Detachment, OpenReturnsWhileTheApplicationKeepsRunning) {
     const std::string records = record_dir(fixture, "lingering");
     ProgramStart start{{opener_program(), "open", fixture.home() + "/doc.pdf"}, fixture.environment(records),
                        fixture.home()};
-    start.environment.push_back("TROVEX_RECORD_LINGER=1");
-    start.environment.push_back("TROVEX_TEST_MARK=inherited");
-    start.environment.push_back("DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/bus");
+    for (const char* variable :
+         {"TROVEX_RECORD_LINGER=1", "TROVEX_TEST_MARK=inherited", "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/bus"})
+        start.environment.emplace_back(variable);
 
     const ProgramRun run = run_program(start);  // returns once trovex has ended
     ASSERT_EQ(run.exit_status, 0) << run.error;
