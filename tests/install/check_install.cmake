@@ -1,13 +1,14 @@
 # Installs the build into a new prefix and checks that the plugin libraries land
 # in the plugin directory and the programs in bin. Run with -DBUILD_DIR, -DPREFIX
-# and -DPLUGIN_DIR.
+# and -DPLUGIN_DIR; -DOPENER_UTILITY_FILES lists the opener utility's files when it is built.
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX} RESULT_VARIABLE status
   OUTPUT_QUIET)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${status}")
 endif()
-foreach(file IN ITEMS ${PLUGIN_DIR}/libtrovex.so ${PLUGIN_DIR}/libtrovex-0.1.so bin/trovex-check-config)
+foreach(file IN ITEMS ${PLUGIN_DIR}/libtrovex.so ${PLUGIN_DIR}/libtrovex-0.1.so bin/trovex-check-config
+    share/man/man1/trovex-check-config.1 ${OPENER_UTILITY_FILES})
   if(NOT EXISTS ${PREFIX}/${file})
     message(FATAL_ERROR "not installed: ${file}")
   endif()

@@ -1,0 +1,48 @@
+#include "command_line.hpp"
+
+#include <string>
+
+#include "display_text.hpp"
+
+namespace trovex::opener_utility {
+
+const std::string_view USAGE =
+    "usage: trovex open TARGET\n"
+    "       trovex query TARGET\n"
+    "       trovex --help | --version\n"
+    "\n"
+    "open   opens TARGET with the application that the desktop's associations choose and\n"
+    "       returns as soon as the application has started.\n"
+    "query  prints the type of TARGET, the chosen desktop entry and the command that open\n"
+    "       would run, without starting anything.\n"
+    "\n"
+    "TARGET is a path (absolute or relative), a file: address, or an address such as\n"
+    "https://example.org or mailto:ana@example.org, which goes to the application of its\n"
+    "scheme.\n"
+    "\n"
+    "Exit status: 0 started (query: found), 1 usage error, 2 the target does not exist,\n"
+    "3 no application handles its type or scheme, 4 the application could not be started.\n";
+
+Command parse_command_line(std::span<const std::string_view> arguments) {
+    if (arguments.empty()) return usage_failure("no subcommand: give open or query and a target");
+    const std::string_view first = arguments[0];
+    if (arguments.size() == 1 && (first == "--help" || first == "-h")) return ShowHelp{};
+    if (arguments.size() == 1 && first == "--version") return ShowVersion{};
+    Subcommand subcommand;
+    if (first == "open") {
+        subcommand = Subcommand::Open;
+    } else if (first == "query") {
+        subcommand = Subcommand::Query;
+    } else {
+        return usage_failure(std::string("unknown subcommand ").append(quoted(first)).append(": give open or query and a target"));
+    }
+    if (arguments.size() == 1) return usage_failure(std::string(first).append(" needs a target"));
+    if (arguments.size() > 2) {
+        std::string problem = std::string(first).append(" takes one target, given");
+        for (const std::string_view argument : arguments.subspan(1)) problem.append(" ").append(quoted(argument));
+        return usage_failure(problem);
+    }
+    return Request{subcommand, arguments[1]};
+}
+
+}  // namespace trovex::opener_utility

@@ -1,0 +1,101 @@
+#include "opener_utility.hpp"
+
+#include <variant>
+
+#include "association_files.hpp"
+#include "command_line.hpp"
+#include "desktop.hpp"
+#include "exec_line.hpp"
+#include "exit_status.hpp"
+#include "file_system.hpp"
+#include "query_report.hpp"
+#include "target.hpp"
+
+namespace trovex::opener_utility {
+namespace {
+
+using OpenTarget = std::variant<LocalFile, Address>;
+
+Outcome failed(const Failure& failure, std::string output = {}) {
+    return {failure.exit_status, std::move(output), failure.line};
+}
+
+// The first associations file that cannot be read, with GLib's reason.
+std::optional<Failure> unreadable_associations(std::string_view target) {
+    for (const std::string& file : association_files(base_directories_from_environment())) {
+        if (const auto problem = association_file_problem(file))
+            return target_failure(NO_APPLICATION, target, association_file_reason(file, *problem));
+    }
+    return std::nullopt;
+}
+
+ApplicationReport report_of(const Application& application, const OpenTarget& target) {
+    ExecValues values{std::nullopt, {}, application.name, application.icon, application.desktop_file};
+    if (const auto* file = std::get_if<LocalFile>(&target)) values.path = file->path;
+    else values.uri = std::get<Address>(target).uri;
+    const auto command = expand_exec(application.exec, values);
+    return {application.id, application.name, application.desktop_file, command.value_or(std::vector<std::string>{}),
+            application.in_terminal};
+}
+
+// The target as applications get it: a local file by its canonical path.
+OpenTarget open_target_of(const Target& classified) {
+    if (const auto* address = std::get_if<Address>(&classified)) return *address;
+    return LocalFile{canonical_path(std::get<LocalFile>(classified).path)};
+}
+
+// What the target shows as in the query report.
+std::string shown(const OpenTarget& target) {
+    if (const auto* file = std::get_if<LocalFile>(&target)) return file->path;
+    return std::get<Address>(target).uri;
+}
+
+// The type that chooses the application: a file's MIME type, or the scheme's.
+std::variant<std::string, Failure> type_of(std::string_view given, const OpenTarget& target) {
+    if (const auto* address = std::get_if<Address>(&target)) return "x-scheme-handler/" + address->scheme;
+    const std::string& path = std::get<LocalFile>(target).path;
+    if (const auto error = lookup_error(path))
+        return target_failure(TARGET_MISSING, given, unreachable_file_reason(*error));
+    return content_type(path);
+}
+
+std::variant<Application, Failure> application_for(std::string_view given, const OpenTarget& target,
+                                                    const std::string& type) {
+    if (auto failure = unreadable_associations(given)) return std::move(*failure);
+    if (auto application = default_application(type)) return std::move(*application);
+    const auto* address = std::get_if<Address>(&target);
+    return target_failure(NO_APPLICATION, given,
+                          address != nullptr ? no_scheme_handler_reason(address->scheme) : no_application_reason(type));
+}
+
+Outcome serve(const Request& request) {
+    const Target classified = classify_target(request.target, current_directory());
+    if (const auto* problem = std::get_if<TargetProblem>(&classified))
+        return failed(target_failure(problem->exit_status, request.target, problem->reason));
+    const OpenTarget target = open_target_of(classified);
+    const auto type = type_of(request.target, target);
+    if (const auto* failure = std::get_if<Failure>(&type)) return failed(*failure);
+
+    const bool querying = request.subcommand == Subcommand::Query;
+    std::string output = querying ? target_report(shown(target), std::get<std::string>(type)) : std::string();
+    const auto chosen = application_for(request.target, target, std::get<std::string>(type));
+    if (const auto* failure = std::get_if<Failure>(&chosen)) return failed(*failure, std::move(output));
+    const Application& application = std::get<Application>(chosen);
+    if (querying) return {STARTED, output + application_report(report_of(application, target)), {}};
+    if (const auto problem = launch(application, target))
+        return failed(target_failure(START_FAILED, request.target,
+                                     start_failure_reason(application.name, application.id, *problem)));
+    return {STARTED, {}, {}};
+}
+
+}  // namespace
+
+Outcome run_opener_utility(std::span<const std::string_view> arguments) {
+    const Command command = parse_command_line(arguments);
+    if (std::holds_alternative<ShowHelp>(command)) return {STARTED, std::string(USAGE), {}};
+    if (std::holds_alternative<ShowVersion>(command)) return {STARTED, "trovex " TROVEX_VERSION "\n", {}};
+    if (const auto* failure = std::get_if<Failure>(&command)) return failed(*failure);
+    return serve(std::get<Request>(command));
+}
+
+}  // namespace trovex::opener_utility

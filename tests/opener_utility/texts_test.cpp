@@ -1,0 +1,106 @@
+// The texts `trovex` prints: how it shows outside texts, its command line and
+// usage errors, the query report, and where it looks for associations files.
+#include <gtest/gtest.h>
+
+#include "association_files.hpp"
+#include "command_line.hpp"
+#include "display_text.hpp"
+#include "query_report.hpp"
+
+namespace trovex::opener_utility {
+namespace {
+
+TEST(DisplayText, QuotesEveryByteVisibly) {
+    EXPECT_EQ(quoted(""), "\"\"");
+    EXPECT_EQ(quoted("/home/ana/Café \"x\" \\ y"), "\"/home/ana/Café \\\"x\\\" \\\\ y\"");
+    EXPECT_EQ(quoted("a\tb\nc\rd\x01" "e\x7f" "f\xc2\x85g"), "\"a\\tb\\nc\\rd\\u{1}e\\u{7f}f\\u{85}g\"");
+    EXPECT_EQ(quoted("\xff.txt \xc3 \xed\xa0\x80 \xc0\xaf"), "\"\\xff.txt \\xc3 \\xed\\xa0\\x80 \\xc0\\xaf\"");
+    EXPECT_EQ(printable("Text Editor é"), "Text Editor é");
+    EXPECT_EQ(printable("two\nlines"), "\"two\\nlines\"");
+}
+
+TEST(DisplayText, WritesWordsThatAShellReadsBack) {
+    EXPECT_EQ(shell_word("/usr/bin/viewer"), "/usr/bin/viewer");
+    EXPECT_EQ(shell_word("--icon=a,b@c%d+e"), "--icon=a,b@c%d+e");
+    EXPECT_EQ(shell_word("/home/ana/Café"), "/home/ana/Café");
+    EXPECT_EQ(shell_word(""), "''");
+    EXPECT_EQ(shell_word("it's a file"), "'it'\\''s a file'");
+    EXPECT_EQ(shell_word("$HOME *"), "'$HOME *'");
+    EXPECT_EQ(shell_word("\xff it's\n"), "$'\\xff it\\'s\\x0a'");
+    EXPECT_EQ(shell_command({"viewer", "a b", "c"}), "viewer 'a b' c");
+}
+
+struct CommandLineCase {
+    std::vector<std::string_view> arguments;
+    std::string expected;  // "open:TARGET", "query:TARGET", "help", "version" or the error line
+};
+
+TEST(CommandLine, ReadsSubcommandsAndRefusesTheRest) {
+    const std::vector<CommandLineCase> cases = {
+        {{"open", "a.pdf"}, "open:a.pdf"},
+        {{"query", "--help"}, "query:--help"},  // after a subcommand, the target whatever it looks like
+        {{"open", ""}, "open:"},
+        {{"--help"}, "help"},
+        {{"-h"}, "help"},
+        {{"--version"}, "version"},
+        {{}, "trovex: no subcommand: give open or query and a target (see trovex --help)\n"},
+        {{"--help", "open"}, "trovex: unknown subcommand \"--help\": give open or query and a target (see trovex --help)\n"},
+        {{"query"}, "trovex: query needs a target (see trovex --help)\n"},
+        {{"open", "a", "b\n"}, "trovex: open takes one target, given \"a\" \"b\\n\" (see trovex --help)\n"},
+    };
+    for (const CommandLineCase& c : cases) {
+        const Command command = parse_command_line(c.arguments);
+        std::string got;
+        if (const auto* request = std::get_if<Request>(&command))
+            got = (request->subcommand == Subcommand::Open ? "open:" : "query:") + std::string(request->target);
+        else if (std::holds_alternative<ShowHelp>(command)) got = "help";
+        else if (std::holds_alternative<ShowVersion>(command)) got = "version";
+        else {
+            EXPECT_EQ(std::get<Failure>(command).exit_status, 1);
+            got = std::get<Failure>(command).line;
+        }
+        EXPECT_EQ(got, c.expected);
+    }
+    EXPECT_NE(USAGE.find("trovex open TARGET"), std::string_view::npos);
+    EXPECT_NE(USAGE.find("trovex query TARGET"), std::string_view::npos);
+}
+
+TEST(QueryReport, OneKeyAndValuePerLine) {
+    EXPECT_EQ(target_report("/home/ana/a\nb.txt", "text/plain"), "target: \"/home/ana/a\\nb.txt\"\ntype: text/plain\n");
+    EXPECT_EQ(application_report({"viewer.desktop", "Viewer", "/apps/viewer.desktop", {"viewer", "/a b"}, false}),
+              "entry: viewer.desktop\nname: Viewer\nentry file: /apps/viewer.desktop\ncommand: viewer '/a b'\n");
+    EXPECT_EQ(application_report({"t.desktop", "T", "/apps/t.desktop", {}, true}),
+              "entry: t.desktop\nname: T\nentry file: /apps/t.desktop\ncommand: (the Exec line cannot be read)\n"
+              "terminal: yes, in the terminal emulator that GIO finds\n");
+}
+
+TEST(AssociationFiles, EveryPlaceInOrder) {
+    BaseDirectories directories;
+    directories.home = "/home/ana";
+    directories.config_dirs = "/etc/xdg-a::relative:/etc/xdg-b";
+    directories.data_dirs = "/usr/share";
+    directories.current_desktop = "GNOME:ubuntu:";
+    EXPECT_EQ(association_files(directories),
+              (std::vector<std::string>{
+                  "/home/ana/.config/gnome-mimeapps.list", "/home/ana/.config/ubuntu-mimeapps.list",
+                  "/home/ana/.config/mimeapps.list", "/etc/xdg-a/gnome-mimeapps.list",
+                  "/etc/xdg-a/ubuntu-mimeapps.list", "/etc/xdg-a/mimeapps.list", "/etc/xdg-b/gnome-mimeapps.list",
+                  "/etc/xdg-b/ubuntu-mimeapps.list", "/etc/xdg-b/mimeapps.list",
+                  "/home/ana/.local/share/applications/gnome-mimeapps.list",
+                  "/home/ana/.local/share/applications/ubuntu-mimeapps.list",
+                  "/home/ana/.local/share/applications/mimeapps.list", "/usr/share/applications/gnome-mimeapps.list",
+                  "/usr/share/applications/ubuntu-mimeapps.list", "/usr/share/applications/mimeapps.list"}));
+}
+
+TEST(AssociationFiles, DefaultsForUnsetAndEmptyVariables) {
+    BaseDirectories directories;
+    directories.config_home = "";
+    directories.data_home = "/data";
+    EXPECT_EQ(association_files(directories),
+              (std::vector<std::string>{"/etc/xdg/mimeapps.list", "/data/applications/mimeapps.list",
+                                        "/usr/local/share/applications/mimeapps.list",
+                                        "/usr/share/applications/mimeapps.list"}));
+}
+
+}  // namespace
+}  // namespace trovex::opener_utility
