@@ -1,10 +1,8 @@
 // The configuration check a user runs: what it reports about the configuration
 // and about the plugin libraries, and how the program finds the directories and ends.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <variant>
@@ -12,6 +10,7 @@
 
 #include "config/config.hpp"
 #include "configuration_check.hpp"
+#include "shell_command.hpp"
 #include "plugin_libraries.hpp"
 #include "quoted_text.hpp"
 #include "temporary_directory.hpp"
@@ -236,21 +235,11 @@ TEST(PluginLibraryReport, SaysWhatEachLibrarySpeaksAndWhatThePluginsListMustName
         EXPECT_EQ(plugin_library_report(directories), report) << situation;
 }
 
-struct ProgramRun {
-    int exit_status;
-    std::string output;  // standard output and standard error together
-};
+using ProgramRun = testing_support::CommandRun;
 
 // Runs the installed program through the shell with `arguments` after it.
 ProgramRun run_check_program(const std::string& environment, const std::string& arguments) {
-    const std::string command = "env " + environment + " '" CHECK_CONFIG_PROGRAM "' " + arguments + " 2>&1";
-    std::FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) return {-1, "popen failed"};
-    std::string output;
-    char buffer[4096];
-    for (std::size_t count; (count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, count);
-    const int status = ::pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+    return testing_support::run_shell_command("env " + environment + " '" CHECK_CONFIG_PROGRAM "' " + arguments);
 }
 
 TEST(CheckProgram, ReadsTheNamedDirectory) {

@@ -3,16 +3,16 @@
 // there, for the interface-0.1 library under the launcher before 25.8 and for
 // the interface-25 one under a provider that exits while queries still run.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <string>
 
+#include "shell_command.hpp"
 #include "temporary_directory.hpp"
 
 namespace {
 
 using trovex::testing_support::read_file;
+using trovex::testing_support::run_shell_command;
 using trovex::testing_support::TemporaryDirectory;
 
 struct CHost {
@@ -31,15 +31,10 @@ TEST_P(CHostRun, RunsAQueryAndASelectionAndLeavesTheLogWritten) {
     const std::string prefix = GetParam().prefix;
     directory.write("trovex.obn", "(prefix: \"" + prefix + "\", log: Some(\"trovex.log\"))");
 
-    const std::string command = "PATH=/nonexistent HOME=/home/ana " + std::string(GetParam().program) + " " +
-                                GetParam().library + " " + directory.path() + " '" + prefix + " ~/x' 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string output;
-    char buffer[1024];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
-    const int status = pclose(pipe);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+    const auto [status, output] = run_shell_command("PATH=/nonexistent HOME=/home/ana " +
+                                                    std::string(GetParam().program) + " " + GetParam().library + " " +
+                                                    directory.path() + " '" + prefix + " ~/x'");
+    EXPECT_EQ(status, 0) << output;
     EXPECT_NE(output.find("name Trovex, icon window-new\n1 result(s)\nselection answered Close\n"), std::string::npos)
         << output;
 
@@ -60,14 +55,8 @@ INSTANTIATE_TEST_SUITE_P(BothLibraries, CHostRun,
 // The plugin's own runtime catches the failure inside the operation, and its guard
 // ends the process with the report instead of letting it unwind into the host.
 TEST(CHost, GrowthPastTheAddressSpaceEndsTheProcessThroughTheGuard) {
-    const std::string command = std::string(OVERSIZED_GROWTH) + " " + TROVEX_LIBRARY_0_1 + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string output;
-    char buffer[1024];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
-    const int status = pclose(pipe);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << output;
+    const auto [status, output] = run_shell_command(std::string(OVERSIZED_GROWTH) + " " + TROVEX_LIBRARY_0_1);
+    EXPECT_EQ(status, 1) << output;
     EXPECT_EQ(output.rfind("trovex: std::bad_alloc\n\nfile:", 0), 0u) << output;
     EXPECT_NE(output.find("Attempted to panic across the ffi boundary.\n"), std::string::npos) << output;
 }

@@ -3,18 +3,19 @@
 // other generation, and what only the interface-25 provider does (a thread per
 // query, superseded vectors released where they were made).
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "shell_command.hpp"
 #include "temporary_directory.hpp"
 
 namespace {
 
 using trovex::testing_support::read_file;
+using trovex::testing_support::run_shell_command;
+using trovex::testing_support::shell_quoted;
 using trovex::testing_support::TemporaryDirectory;
 
 struct SimRun {
@@ -24,22 +25,9 @@ struct SimRun {
     bool shows(const std::string& text) const { return output.find(text) != std::string::npos; }
 };
 
-std::string shell_quoted(const std::string& text) {
-    std::string out = "'";
-    for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
 SimRun launcher_sim(const std::string& arguments, const std::string& environment = "") {
-    const std::string command = environment + " " + std::string(LAUNCHER_SIM) + " " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    SimRun run{-1, {}};
-    if (pipe == nullptr) return run;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.output.append(buffer, n);
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    const auto run = run_shell_command(environment + " " + std::string(LAUNCHER_SIM) + " " + arguments);
+    return {run.exit_status, run.output};
 }
 
 struct Library {
