@@ -59,6 +59,8 @@ FfiVector answer_query(FfiString query, StateWait wait) noexcept {
         }
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "trovex: request failed: %s\n", failure.what());
+    } catch (...) {
+        std::fputs("trovex: request failed: unknown failure\n", stderr);
     }
     release_string(query);
     return results;
