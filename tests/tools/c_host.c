@@ -6,23 +6,9 @@
 
 #include "c_host_values.h"
 
-struct poll_result {
-    uint32_t tag;
-    struct rvec matches;
-};
-struct module {
-    uint64_t bitmap;
-    const void* layout;
-    void (*init)(struct rvec);
-    struct plugin_info (*info)(void);
-    uint64_t (*get_matches)(struct rvec);
-    struct poll_result (*poll_matches)(uint64_t);
-    struct handle_result (*handle_selection)(struct match);
-};
-
 int main(int argc, char** argv) {
     if (argc != 4) return fail("usage: c_host LIBRARY CONFIG_DIRECTORY QUERY");
-    const struct module* plugin = load_entry_table(argv[1]);
+    const struct module_0_1* plugin = load_entry_table(argv[1]);
     if (plugin == NULL) return 1;
 
     plugin->init(host_string(argv[2]));

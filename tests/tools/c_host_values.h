@@ -23,7 +23,7 @@ struct vtable {
     const void* layout;
     struct type_id (*type_id)(void);
     void (*destructor)(struct rvec*);
-    void* grow_capacity_to;
+    void (*grow_capacity_to)(struct rvec*, uint64_t capacity, uint32_t exactness);
     void* shrink_to_fit;
 };
 struct option_string {
@@ -48,6 +48,21 @@ struct plugin_info {
 struct handle_result {
     uint32_t tag;
     struct rvec payload;
+};
+
+/* Interface 0.1: the answer to a poll, and the entry table of five operations. */
+struct poll_result {
+    uint32_t tag;
+    struct rvec matches;
+};
+struct module_0_1 {
+    uint64_t bitmap;
+    const void* layout;
+    void (*init)(struct rvec);
+    struct plugin_info (*info)(void);
+    uint64_t (*get_matches)(struct rvec);
+    struct poll_result (*poll_matches)(uint64_t);
+    struct handle_result (*handle_selection)(struct match);
 };
 
 /* Launcher strings made and released so far. */
