@@ -1,10 +1,11 @@
 // The layout graph of every type that crosses the boundary, as the launcher's
 // loader expects it, but for the entry table's own description, which each
 // interface adds. Built once for each interface, whose package version the
-// interface's own records carry. The loader compares it node by node with its own, so each
-// value here reproduces what the launcher's own derive produced, including its
-// quirks (the parameter-names texts "," and ",,,", the `field_0` names of enum
-// payloads, the `0` names of tuple fields). Everything is constant data.
+// interface's own records carry. The loader compares it node by node with its
+// own, so each value here reproduces what the launcher's own derive produced,
+// including its quirks (the parameter-names texts "," and ",,,", the `field_0`
+// names of enum payloads, the `0` names of tuple fields). Everything is constant
+// data. The L-numbers are those of the interface-0.1 graph's printed dump.
 #include <cstring>
 
 #include "lib/shared/interface_graph.hpp"
@@ -254,7 +255,7 @@ constexpr SharedVars CONST_POINTER_ATOMIC_USIZE_SHARED =
 constexpr LayoutGetter CONST_POINTER_UNIT_SLOTS[] = {layout_of<UNIT>};
 constexpr SharedVars CONST_POINTER_UNIT_SHARED = shared_vars(CONST_POINTER_MONO, CONST_POINTER_UNIT_SLOTS);
 
-// ---- L23 VecVTable (its description is in the header, shared with the host's tables) ------------
+// ---- L23 VecVTable (its description is in the header, shared with the boundary's tables) ------------
 
 constexpr LayoutGetter VECTOR_TABLE_SLOTS[] = {layout_of<FUNCTION_POINTER>, layout_of<TYPE_ID>,
                                                layout_of<UNSAFE_FUNCTION_POINTER>, layout_of<MUTABLE_REFERENCE>,
