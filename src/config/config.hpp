@@ -1,4 +1,4 @@
-// The plugin's configuration, the reader of its file and the initialisation step.
+// The plugin's configuration and the reader of its file.
 #pragma once
 
 #include <cstddef>
@@ -7,8 +7,6 @@
 #include <string_view>
 #include <variant>
 
-#include "logging/logging.hpp"
-
 namespace trovex {
 
 struct Config {
@@ -16,12 +14,6 @@ struct Config {
     std::optional<std::string> log;  // a path, relative to the configuration directory unless absolute
 
     bool operator==(const Config&) const = default;
-};
-
-// What initialisation produces and every later operation may read.
-struct State {
-    Config config;
-    std::optional<LogGuard> log_guard;  // present when a log file was opened
 };
 
 // The name of the configuration file inside the configuration directory.
@@ -62,10 +54,5 @@ std::variant<Config, Malformed> parse_config(std::string_view text);
 
 // Reads and parses the configuration file in `directory`.
 std::variant<Config, ConfigError> load_config(std::string_view directory);
-
-// [initialisation thread] Reads the configuration in `directory`, falling back
-// to the defaults, and starts the log it names. Throws LogSetupFailure when the
-// log cannot be set up.
-State run_initialisation_step(std::string_view directory);
 
 }  // namespace trovex

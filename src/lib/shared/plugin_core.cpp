@@ -7,8 +7,9 @@
 
 #include "boundary/shared_state.hpp"
 #include "boundary/strings.hpp"
-#include "config/config.hpp"
-#include "opener/opener.hpp"
+#include "lib/shared/initialisation_step.hpp"
+#include "lib/shared/query_matching.hpp"
+#include "selection/selection.hpp"
 
 namespace trovex::lib {
 namespace {

@@ -1,6 +1,6 @@
-#include "opener/trimming.hpp"
+#include "selection/trimming.hpp"
 
-#include "opener/character_properties.hpp"
+#include "selection/character_properties.hpp"
 #include "common/common.hpp"
 
 namespace trovex {

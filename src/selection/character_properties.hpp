@@ -2,7 +2,7 @@
 // forms rely on.
 #pragma once
 
-#include "opener/unicode_tables.hpp"
+#include "selection/unicode_tables.hpp"
 
 namespace trovex::unicode {
 

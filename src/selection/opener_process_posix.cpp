@@ -5,7 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "opener/opener_process.hpp"
+#include "selection/opener_process.hpp"
 
 extern char** environ;
 

@@ -16,7 +16,7 @@
 #include "event_log.hpp"
 #include "fake_opener.hpp"
 #include "logging/logging.hpp"
-#include "opener/opener.hpp"
+#include "selection/selection.hpp"
 
 namespace trovex {
 namespace {

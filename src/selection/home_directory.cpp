@@ -1,5 +1,5 @@
-#include "opener/environment.hpp"
-#include "opener/opener.hpp"
+#include "selection/environment.hpp"
+#include "selection/selection.hpp"
 #include "common/common.hpp"
 
 namespace trovex {

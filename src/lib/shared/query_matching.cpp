@@ -1,4 +1,4 @@
-#include "opener/opener.hpp"
+#include "lib/shared/query_matching.hpp"
 
 namespace trovex {
 

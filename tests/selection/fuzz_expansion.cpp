@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "opener/opener.hpp"
-#include "opener/opener_run.hpp"
-#include "opener/quoted_forms.hpp"
-#include "opener/trimming.hpp"
+#include "selection/selection.hpp"
+#include "selection/opener_run.hpp"
+#include "selection/quoted_forms.hpp"
+#include "selection/trimming.hpp"
 #include "common/common.hpp"
 
 namespace {

@@ -1,9 +1,9 @@
 // What selecting the plugin's result does: trim, expand, log, run the opener.
 #include "logging/logging.hpp"
-#include "opener/opener.hpp"
-#include "opener/opener_run.hpp"
-#include "opener/quoted_forms.hpp"
-#include "opener/trimming.hpp"
+#include "selection/selection.hpp"
+#include "selection/opener_run.hpp"
+#include "selection/quoted_forms.hpp"
+#include "selection/trimming.hpp"
 
 namespace trovex {
 

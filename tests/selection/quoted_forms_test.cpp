@@ -6,8 +6,8 @@
 
 #include "common/common.hpp"
 #include "logging/logging.hpp"
-#include "opener/opener_run.hpp"
-#include "opener/quoted_forms.hpp"
+#include "selection/opener_run.hpp"
+#include "selection/quoted_forms.hpp"
 
 namespace trovex {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "opener/trimming.hpp"
+#include "selection/trimming.hpp"
 
 namespace trovex {
 namespace {

@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "opener/opener.hpp"
+#include "selection/selection.hpp"
 
 extern char** environ;
 

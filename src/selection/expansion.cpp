@@ -1,9 +1,9 @@
 // Expanding variables and a leading tilde in the opener's argument. The scan is
 // one pass from left to right; values and defaults are copied, never rescanned.
-#include "opener/environment.hpp"
-#include "opener/character_properties.hpp"
-#include "opener/opener.hpp"
-#include "opener/quoted_forms.hpp"
+#include "selection/environment.hpp"
+#include "selection/character_properties.hpp"
+#include "selection/selection.hpp"
+#include "selection/quoted_forms.hpp"
 #include "common/common.hpp"
 
 namespace trovex {

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "config/config.hpp"
+#include "lib/shared/initialisation_step.hpp"
 #include "temporary_directory.hpp"
 
 namespace trovex {

@@ -1,7 +1,7 @@
-#include "opener/opener_run.hpp"
+#include "selection/opener_run.hpp"
 
 #include "common/common.hpp"
-#include "opener/opener_process.hpp"
+#include "selection/opener_process.hpp"
 #include "logging/logging.hpp"
 
 namespace trovex {

@@ -1,4 +1,4 @@
-#include "opener/character_properties.hpp"
+#include "selection/character_properties.hpp"
 
 #include <algorithm>
 

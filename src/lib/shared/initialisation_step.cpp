@@ -2,7 +2,7 @@
 #include <utility>
 #include <variant>
 
-#include "config/config.hpp"
+#include "lib/shared/initialisation_step.hpp"
 #include "logging/logging.hpp"
 
 namespace trovex {

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "opener/opener.hpp"
+#include "lib/shared/query_matching.hpp"
 
 namespace trovex {
 namespace {

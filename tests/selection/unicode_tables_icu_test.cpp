@@ -6,8 +6,8 @@
 #include <span>
 #include <vector>
 
-#include "opener/character_properties.hpp"
-#include "opener/unicode_tables.hpp"
+#include "selection/character_properties.hpp"
+#include "selection/unicode_tables.hpp"
 
 namespace trovex::unicode {
 namespace {

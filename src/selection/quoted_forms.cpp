@@ -1,8 +1,8 @@
-#include "opener/quoted_forms.hpp"
+#include "selection/quoted_forms.hpp"
 
 #include <cstdint>
 
-#include "opener/character_properties.hpp"
+#include "selection/character_properties.hpp"
 #include "common/common.hpp"
 
 namespace trovex {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <memory>
 
-#include "opener/environment.hpp"
+#include "selection/environment.hpp"
 
 namespace trovex::posix {
 namespace {

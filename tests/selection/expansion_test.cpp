@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "opener/opener.hpp"
+#include "selection/selection.hpp"
 
 namespace trovex {
 namespace {

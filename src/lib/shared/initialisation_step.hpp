@@ -1,0 +1,23 @@
+// The plugin's State and the initialisation step that makes it.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "config/config.hpp"
+#include "logging/logging.hpp"
+
+namespace trovex {
+
+// What initialisation produces and every later operation may read.
+struct State {
+    Config config;
+    std::optional<LogGuard> log_guard;  // present when a log file was opened
+};
+
+// [initialisation thread] Reads the configuration in `directory`, falling back
+// to the defaults, and starts the log it names. Throws LogSetupFailure when the
+// log cannot be set up.
+State run_initialisation_step(std::string_view directory);
+
+}  // namespace trovex
