@@ -1,6 +1,6 @@
-// The launcher's expected graphs are data written by hand: each must print as
-// the launcher's own dump, and each must refuse the other generation's graph
-// where the real loader does.
+// The launcher's expected graphs are generated from its dumps: each must print
+// back as its dump, so that the generator has read everything the dump says,
+// and each must refuse the other generation's graph where the real loader does.
 #include <gtest/gtest.h>
 
 #include <fstream>

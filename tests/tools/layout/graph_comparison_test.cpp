@@ -57,6 +57,14 @@ Graph three_layout_plugin() {
 
 Layout& plugin_table(Graph& graph) { return graph.layouts[1]; }
 
+// The layout that the launcher's dump names `name`.
+LayoutIndex layout_named(const Graph& graph, const std::string& name) {
+    for (LayoutIndex index = 0; index < graph.layouts.size(); ++index)
+        if (full_name(graph, index) == name) return index;
+    ADD_FAILURE() << "no layout " << name;
+    return 0;
+}
+
 TEST(GraphComparison, TheExpectedGraphsAgreeWithThemselves) {
     EXPECT_EQ(find_first_difference(expected_graph_0_1(), expected_graph_0_1()), std::nullopt);
     EXPECT_EQ(find_first_difference(expected_graph_25(), expected_graph_25()), std::nullopt);
@@ -146,7 +154,7 @@ TEST(GraphComparison, AFieldMarkedInaccessibleIsComparedBySizeAndAlignmentOnly) 
 
 TEST(GraphComparison, LifetimesFromThePairTableNeverEqualAnInlineList) {
     Graph plugin = expected_graph_0_1();
-    plugin.layouts[expected_layout::MutableReference].fields[1].lifetimes.from_pair_table = true;
+    plugin.layouts[layout_named(plugin, "RMut<'a>")].fields[1].lifetimes.from_pair_table = true;
 
     const std::optional<std::string> difference = find_first_difference(expected_graph_0_1(), plugin);
 
@@ -158,7 +166,7 @@ TEST(GraphComparison, LifetimesFromThePairTableNeverEqualAnInlineList) {
 
 TEST(GraphComparison, AReturnWhereTheLauncherHasNone) {
     Graph plugin = expected_graph_0_1();
-    plugin_table(plugin).fields[0].functions[0].returns = expected_layout::U64;
+    plugin_table(plugin).fields[0].functions[0].returns = layout_named(plugin, "u64");
 
     const std::optional<std::string> difference = find_first_difference(expected_graph_0_1(), plugin);
 
