@@ -1,8 +1,14 @@
-// The interface-25 library with one fault introduced in its entry table, which
-// only the interface-25 launcher's session notices.
+// The interface-25 library with one fault introduced while it loads: in its
+// entry table, which only the interface-25 launcher's session notices, or in its
+// version texts and layout graph, which the loader reads.
+#include <cstring>
+#include <string_view>
 #include <utility>
+#include <vector>
 
+#include "binary_offsets.hpp"
 #include "lib/interface_25/entry_table.hpp"
+#include "plugin_patch.hpp"
 
 extern "C" trovex::lib::LibraryHeader _1as_0lib_1header_0root_bmodule_bloader;
 
@@ -40,11 +46,57 @@ face::PluginEntryTable* constructed_table(trovex::lib::ConstructionResult& resul
     return result;
 }
 
+namespace off = launcher_sim::layout::offsets;
+
+template <class Value>
+[[maybe_unused]] Value value_at(const void* base, std::size_t offset) {
+    Value value;
+    std::memcpy(&value, static_cast<const unsigned char*>(base) + offset, sizeof value);
+    return value;
+}
+
+[[maybe_unused]] const void* slot_layout(const void* layout, std::size_t position) {
+    const void* getters = value_at<const void*>(value_at<const void*>(layout, off::type_layout::SHARED_VARS),
+                                                off::shared_vars::TYPE_LAYOUTS);
+    return value_at<const void* (*)()>(getters, 8 * position)();
+}
+
+// The entry table's layout, and the layout of `Match` among its slots.
+[[maybe_unused]] const void* entry_table_layout() { return slot_layout(header.constants.layout.layout, 0); }
+[[maybe_unused]] const void* match_layout() {
+    for (std::size_t position = 0;; ++position) {
+        const void* layout = slot_layout(entry_table_layout(), position);
+        const void* mono = value_at<const void*>(layout, off::type_layout::MONO);
+        const std::string_view name(value_at<const char*>(mono, off::mono::NAME),
+                                    value_at<std::uint16_t>(mono, off::mono::NAME_LENGTH));
+        if (name == "Match") return layout;
+    }
+}
+
+// The graph is read-only data: patched for the life of the process.
+[[maybe_unused]] std::vector<layout_test::PluginPatch> patches;
+
+[[maybe_unused]] void set_package_text(const void* layout, std::string_view text) {
+    const trovex::lib::LoaderText replaced{text.data(), text.size()};
+    const void* mono = value_at<const void*>(layout, off::type_layout::MONO);
+    patches.push_back(layout_test::patch_value(mono, off::mono::ITEM_INFO + off::item_info::PACKAGE_AND_VERSION,
+                                               replaced));
+}
+
+[[maybe_unused]] const std::uint64_t some_tag[4] = {};
+
 __attribute__((constructor)) void introduce_fault() {
 #if defined(FAULT_info_changes)
     header.construct = construction_with_changing_info;
 #elif defined(FAULT_missing_get_matches_entry)
     header.construct = construction_without_get_matches;
+#elif defined(FAULT_package_patch_past_u32)
+    set_package_text(entry_table_layout(), "anyrun-interface;25.12.4294967296");
+#elif defined(FAULT_layout_with_a_tag)
+    patches.push_back(layout_test::patch_value(match_layout(), off::type_layout::TAG, &some_tag));
+#elif defined(FAULT_versions_with_plus_signs)
+    header.constants.version = {"+25.+12.0", 9};
+    set_package_text(entry_table_layout(), "anyrun-interface;+25.+12.+0");
 #endif
 }
 

@@ -227,15 +227,37 @@ INSTANTIATE_TEST_SUITE_P(
                               "version: expected `25.12.0` or a compatible one, found `0.1.0`"},
                     FaultCase{"construction_unwinds", ": RootModule: the constructor unwound"},
                     FaultCase{"missing_info_entry", "problem: MissingField: Attempting to access nonexistent field info"},
-                    FaultCase{"layout_neither_present_nor_absent",
-                              ": AbiInstability: the layout tag is neither present nor absent"},
                     FaultCase{"layout_present_but_null", ": AbiInstability: the layout is marked present but null"},
                     FaultCase{"no_lock_operations", ": RootModule: the module slot has no lock operations"},
                     FaultCase{"missing_get_matches_entry",
                               "problem: MissingField: Attempting to access nonexistent field get_matches"},
+                    // The real loader refuses it: the package version's patch overflows.
+                    FaultCase{"package_patch_past_u32",
+                              ": AbiInstability: PrefixRef<'a, Plugin> → phantom field 0 `0` → Plugin: package "
+                              "version: expected `25.12.0` or a compatible one, found `25.12.4294967296`, which is "
+                              "not a version"},
+                    // The real loader would read the tag as its own records and crash.
+                    FaultCase{"layout_with_a_tag", ": AbiInstability: malformed layout graph: L7 `Match`: its tag is not null"},
                     FaultCase{"info_changes",
                               "problem: info answered \"window-new\", icon \"Trovex\" for a response, not what it "
                               "answered first"}),
+    [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.library); });
+
+// What the real loader accepts, the stand-in loads too, saying how far it checked.
+class LoadsFault : public testing::TestWithParam<FaultCase> {};
+
+TEST_P(LoadsFault, AsTheLoaderDoes) {
+    const SimRun run = launcher_sim("--query " + shell_quoted(":open x") + " " + fault_library(GetParam().library));
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(run.shows("loaded " + fault_library(GetParam().library) + GetParam().expected)) << run.output;
+    EXPECT_TRUE(run.shows("  [0] title \":open x\", description \" x\"\n")) << run.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Loader, LoadsFault,
+    testing::Values(FaultCase{"versions_with_plus_signs", " (layout checked)\n"},
+                    FaultCase{"layout_neither_present_nor_absent",
+                              " (layout not compared: its tag 2 is neither present nor absent)\n"}),
     [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.library); });
 
 }  // namespace

@@ -1,5 +1,6 @@
-// The loader's version rule for both launcher generations: which library
-// version texts each launcher loads, and the error kind of each refusal.
+// How the loader reads version texts, and its version rule for both launcher
+// generations: which library version texts each launcher loads, and the error
+// kind of each refusal.
 #include <gtest/gtest.h>
 
 #include "interfaces.hpp"
@@ -7,6 +8,33 @@
 
 namespace launcher_sim {
 namespace {
+
+struct ParseCase {
+    const char* text;
+    std::optional<Version> version;
+};
+
+// Major and minor as Rust reads a u32; the patch is the first run of digits.
+TEST(VersionText, IsParsedAsTheLoaderParsesIt) {
+    const ParseCase cases[] = {
+        {"0.1.0", Version{0, 1, 0}},        {"0.11.3", Version{0, 11, 3}},       {"0.1", Version{0, 1, 0}},
+        {"25.12.0", Version{25, 12, 0}},    {"1.2.3.4", Version{1, 2, 3}},       {"0.1.7-beta", Version{0, 1, 7}},
+        {"0.1.beta", Version{0, 1, 0}},     {"0.1.rc2", Version{0, 1, 2}},       {"+25.+12.+0", Version{25, 12, 0}},
+        {"007.01.00", Version{7, 1, 0}},    {"25.12.4294967295", Version{25, 12, 4294967295}},
+        {"25.12.4294967296", std::nullopt}, {"4294967296.0", std::nullopt},      {"0.4294967296", std::nullopt},
+        {"0", std::nullopt},                {"0.x", std::nullopt},               {" 0.1", std::nullopt},
+        {"", std::nullopt},                 {"+.1.0", std::nullopt},             {"++0.1.0", std::nullopt},
+        {"-0.1.0", std::nullopt},           {"0.-1.0", std::nullopt},
+    };
+    for (const ParseCase& item : cases) {
+        const std::optional<Version> parsed = parse_version_text(item.text);
+        ASSERT_EQ(parsed.has_value(), item.version.has_value()) << item.text;
+        if (!parsed) continue;
+        EXPECT_EQ(parsed->major, item.version->major) << item.text;
+        EXPECT_EQ(parsed->minor, item.version->minor) << item.text;
+        EXPECT_EQ(parsed->patch, item.version->patch) << item.text;
+    }
+}
 
 struct VersionCase {
     const char* library;
@@ -29,7 +57,7 @@ void expect_rule(std::string_view launcher, std::initializer_list<VersionCase> c
 TEST(VersionRule, TheInterface01LauncherComparesMajorsAndMinors) {
     expect_rule(interface_0_1().host_version,
                 {{"0.1.0", nullptr}, {"0.1.9", nullptr}, {"0.7.0", nullptr}, {"0.1", nullptr},
-                 {"0.0.9", "IncompatibleVersionNumber"}, {"1.1.0", "IncompatibleVersionNumber"},
+                 {"+0.+1.0", nullptr}, {"0.0.9", "IncompatibleVersionNumber"}, {"1.1.0", "IncompatibleVersionNumber"},
                  {"25.12.0", "IncompatibleVersionNumber"}, {"0.x", "ParseVersionError"},
                  {"0", "ParseVersionError"}});
 }
@@ -41,7 +69,8 @@ TEST(VersionRule, TheInterface25LauncherComparesMajorsOnly) {
                  {"25.0.0", nullptr}, {"25.13.0", nullptr}, {"25.99.9", nullptr}, {"25.12", nullptr},
                  {"26.0.0", "IncompatibleVersionNumber"}, {"24.12.0", "IncompatibleVersionNumber"},
                  {"1.0.0", "IncompatibleVersionNumber"}, {"0.1.0", "IncompatibleVersionNumber"},
-                 {"25.x.0", "ParseVersionError"}, {"25", "ParseVersionError"}});
+                 {"+25.12.0", nullptr}, {"25.x.0", "ParseVersionError"}, {"25", "ParseVersionError"},
+                 {"25.12.4294967296", "ParseVersionError"}});
 }
 
 TEST(VersionRule, ARefusalReadsAsTheLoadersMessage) {
@@ -53,6 +82,7 @@ TEST(VersionRule, ARefusalReadsAsTheLoadersMessage) {
 TEST(VersionRule, TheGenerationIsChosenByTheLibrarysMajor) {
     EXPECT_EQ(&interface_for_version_text("0.1.0"), &interface_0_1());
     EXPECT_EQ(&interface_for_version_text("0.x"), &interface_0_1());
+    EXPECT_EQ(&interface_for_version_text("+0.1.0"), &interface_0_1());
     EXPECT_EQ(&interface_for_version_text("25.12.0"), &interface_25());
     EXPECT_EQ(&interface_for_version_text("26.0.0"), &interface_25());
     EXPECT_EQ(&interface_for_version_text(""), &interface_25());

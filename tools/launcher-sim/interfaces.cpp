@@ -1,8 +1,7 @@
 #include "interfaces.hpp"
 
-#include <charconv>
-
 #include "expected_graph.hpp"
+#include "version_number.hpp"
 
 namespace launcher_sim {
 
@@ -26,11 +25,8 @@ const Interface* interface_named(std::string_view name) {
 }
 
 const Interface& interface_for_version_text(std::string_view version_text) {
-    const std::string_view major_text = version_text.substr(0, version_text.find('.'));
-    std::uint32_t major = 0;
-    const auto [end, error] = std::from_chars(major_text.data(), major_text.data() + major_text.size(), major);
-    const bool zero = error == std::errc() && end == major_text.data() + major_text.size() && major == 0;
-    return zero ? interface_0_1() : interface_25();
+    const std::optional<std::uint32_t> major = parse_version_number(version_text.substr(0, version_text.find('.')));
+    return major == 0u ? interface_0_1() : interface_25();
 }
 
 }  // namespace launcher_sim

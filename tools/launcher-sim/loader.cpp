@@ -81,18 +81,19 @@ std::variant<LoadedPlugin, LoadError> load_plugin(const std::string& path, const
     static const HostGlobals host_globals{nullptr};
     header->init_globals_with(&host_globals);
     if (auto error = check_version(header->version_strings, interface)) return *error;
-    bool layout_checked = false;
+    std::string layout_step = "not described";
     if (header->layout_tag == 0) {
         if (header->layout == nullptr) return LoadError{"AbiInstability", "the layout is marked present but null"};
         if (auto difference = find_layout_difference(header->layout, interface.expected_graph))
             return LoadError{"AbiInstability", *difference};
-        layout_checked = true;
+        layout_step = "checked";
     } else if (header->layout_tag != 1) {
-        return LoadError{"AbiInstability", "the layout tag is neither present nor absent"};
+        // The loader compares only a layout marked present; any other tag is taken as absent.
+        layout_step = "not compared: its tag " + std::to_string(header->layout_tag) + " is neither present nor absent";
     }
     auto entry_table = initialise_module(*header);
     if (auto* error = std::get_if<LoadError>(&entry_table)) return *error;
-    return LoadedPlugin{handle, header, std::get<const void*>(entry_table), &interface, layout_checked};
+    return LoadedPlugin{handle, header, std::get<const void*>(entry_table), &interface, std::move(layout_step)};
 }
 
 std::optional<std::string> read_version_text(const std::string& path) {

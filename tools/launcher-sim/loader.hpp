@@ -19,7 +19,7 @@ struct LoadedPlugin {
     const LibHeader* header;
     const void* entry_table;  // the module: abi_0_1::EntryTable or abi_25::EntryTable
     const Interface* interface;
-    bool layout_checked;
+    std::string layout_step;  // what the layout step did: "checked", "not described", ...
 };
 
 // [launcher thread] Loads the library at `path` as the launcher of `interface`

@@ -167,8 +167,7 @@ int run(const Options& options) {
         return 1;
     }
     const LoadedPlugin& plugin = std::get<LoadedPlugin>(loaded);
-    std::printf("loaded %s (layout %s)\n", options.library.c_str(),
-                plugin.layout_checked ? "checked" : "not described");
+    std::printf("loaded %s (layout %s)\n", options.library.c_str(), plugin.layout_step.c_str());
 
     SessionOptions session = options.session;
     session.config_directory = *config_directory;

@@ -94,7 +94,10 @@ const Mistake THREE_LAYOUT_MISTAKES[] = {
     {"package_minor", [](Graph& graph) { plugin_table(graph).package_and_version = "anyrun-interface;0.2.0"; },
      "Plugin: package version: expected `0.1.0` or a compatible one, found `0.2.0`"},
     {"package_version_unparsable", [](Graph& graph) { graph.layouts[2].package_and_version = "abi_stable;0.x"; },
-     "AFunctionPointer: package version: expected `0.11.3` or a compatible one, found `0.x`"},
+     "AFunctionPointer: package version: expected `0.11.3` or a compatible one, found `0.x`, which is not a version"},
+    {"package_patch_past_u32",
+     [](Graph& graph) { plugin_table(graph).package_and_version = "anyrun-interface;0.1.4294967296"; },
+     "Plugin: package version: expected `0.1.0` or a compatible one, found `0.1.4294967296`, which is not a version"},
     {"size", [](Graph& graph) { graph.layouts[2].size = 4; }, "AFunctionPointer: size: expected 8, found 4"},
     {"alignment", [](Graph& graph) { graph.layouts[2].alignment = 4; },
      "AFunctionPointer: alignment: expected 8, found 4"},
@@ -126,6 +129,14 @@ TEST_P(ThreeLayoutMistake, IsTheFirstDifference) {
 
 INSTANTIATE_TEST_SUITE_P(Mistakes, ThreeLayoutMistake, testing::ValuesIn(THREE_LAYOUT_MISTAKES),
                          [](const testing::TestParamInfo<Mistake>& info) { return info.param.name; });
+
+// Rust's integer parsing takes a leading '+'.
+TEST(GraphComparison, APackageVersionMayCarryPlusSigns) {
+    Graph plugin = three_layout_plugin();
+    plugin_table(plugin).package_and_version = "anyrun-interface;+0.+1.0";
+
+    EXPECT_EQ(find_first_difference(expected_graph_0_1(), plugin), std::nullopt);
+}
 
 TEST(GraphComparison, APrefixTypeMayHaveMoreFieldsInThePlugin) {
     Graph plugin = three_layout_plugin();
@@ -173,29 +184,6 @@ TEST(GraphComparison, AReturnWhereTheLauncherHasNone) {
     ASSERT_TRUE(difference.has_value());
     EXPECT_TRUE(difference->ends_with("field 0 `init` → function `init` → `__returns`: type: expected `()`, found `u64`"))
             << *difference;
-}
-
-struct VersionCase {
-    const char* text;
-    std::optional<Version> version;
-};
-
-TEST(GraphComparison, ParsesVersionsAsTheLoaderDoes) {
-    const VersionCase cases[] = {
-        {"0.1.0", Version{0, 1, 0}},      {"0.11.3", Version{0, 11, 3}},   {"0.1", Version{0, 1, 0}},
-        {"0.1.9", Version{0, 1, 9}},      {"1.2.3.4", Version{1, 2, 3}},   {"0.1.7-beta", Version{0, 1, 7}},
-        {"0.1.beta", Version{0, 1, 0}},   {"0.1.rc2", Version{0, 1, 2}},   {"0", std::nullopt},
-        {"0.x", std::nullopt},            {" 0.1", std::nullopt},          {"", std::nullopt},
-        {"4294967296.0", std::nullopt},
-    };
-    for (const VersionCase& item : cases) {
-        const std::optional<Version> parsed = parse_version(item.text);
-        ASSERT_EQ(parsed.has_value(), item.version.has_value()) << item.text;
-        if (!parsed) continue;
-        EXPECT_EQ(parsed->major, item.version->major) << item.text;
-        EXPECT_EQ(parsed->minor, item.version->minor) << item.text;
-        EXPECT_EQ(parsed->patch, item.version->patch) << item.text;
-    }
 }
 
 }  // namespace

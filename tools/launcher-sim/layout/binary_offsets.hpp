@@ -8,7 +8,7 @@ namespace launcher_sim::layout::offsets {
 
 namespace type_layout {  // 88 bytes
 inline constexpr std::size_t SHARED_VARS = 0, MONO = 8, IS_NONZERO = 16, ALIGNMENT_POWER = 17, SIZE = 24,
-                             DATA = 40, TYPE_ID = 80;
+                             TAG = 32, DATA = 40, TYPE_ID = 80;
 }  // namespace type_layout
 
 namespace generic_data {  // 32 bytes, u32 tag

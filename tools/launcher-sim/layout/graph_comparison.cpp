@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "layout_text.hpp"
+#include "version_number.hpp"
 
 namespace launcher_sim::layout {
 namespace {
@@ -33,17 +34,6 @@ std::pair<std::string, std::string> package_and_version(const std::string& text)
 // Both majors equal, and with major 0 both minors too.
 bool loosely_compatible(const Version& expected, const Version& found) {
     return expected.major == found.major && (expected.major != 0 || expected.minor == found.minor);
-}
-
-std::optional<std::uint32_t> parse_number(const std::string& text) {
-    if (text.empty() || text.size() > 10) return std::nullopt;
-    std::uint64_t value = 0;
-    for (char character : text) {
-        if (character < '0' || character > '9') return std::nullopt;
-        value = value * 10 + static_cast<std::uint64_t>(character - '0');
-    }
-    if (value > 0xFFFFFFFFu) return std::nullopt;
-    return static_cast<std::uint32_t>(value);
 }
 
 // An unnamed parameter is param_N; the rest are the pieces between ';'.
@@ -155,10 +145,12 @@ bool Comparison::identity(const Layout& expected, const Layout& found) {
     if (expected.nonzero != found.nonzero)
         return differ("nonzero", boolean_text(expected.nonzero), boolean_text(found.nonzero));
     if (!(expected.repr == found.repr)) return differ("repr", repr_text(expected.repr), repr_text(found.repr));
-    const std::optional<Version> expected_parsed = parse_version(expected_version);
-    const std::optional<Version> found_parsed = parse_version(found_version);
+    // Both must parse by the rule of the library's own version text.
+    const std::optional<Version> expected_parsed = parse_version_text(expected_version);
+    const std::optional<Version> found_parsed = parse_version_text(found_version);
     if (!expected_parsed || !found_parsed || !loosely_compatible(*expected_parsed, *found_parsed))
-        return differ("package version", quoted(expected_version) + " or a compatible one", quoted(found_version));
+        return differ("package version", quoted(expected_version) + " or a compatible one",
+                      quoted(found_version) + (found_parsed ? "" : ", which is not a version"));
     return true;
 }
 
@@ -302,23 +294,6 @@ bool Comparison::functions(const Function& expected, const Function& found) {
 }
 
 }  // namespace
-
-std::optional<Version> parse_version(const std::string& text) {
-    const std::vector<std::string> all = split(text, '.');
-    if (all.size() < 2) return std::nullopt;
-    const std::optional<std::uint32_t> major = parse_number(all[0]);
-    const std::optional<std::uint32_t> minor = parse_number(all[1]);
-    if (!major || !minor) return std::nullopt;
-    // The third part is the rest of the text, dots included.
-    const std::size_t patch_start = all[0].size() + all[1].size() + 2;
-    const std::string patch_text = patch_start <= text.size() ? text.substr(patch_start) : std::string();
-    std::string digits;
-    for (char character : patch_text) {
-        if (character >= '0' && character <= '9') digits += character;
-        else if (!digits.empty()) break;
-    }
-    return Version{*major, *minor, parse_number(digits).value_or(0)};
-}
 
 std::optional<std::string> find_first_difference(const Graph& expected, const Graph& plugin) {
     return Comparison(expected, plugin).run();

@@ -136,6 +136,9 @@ bool GraphReader::read_layout(LayoutIndex index) {
     if (!name) return false;
     graph_.layouts[index].name = *name;
     set_place(index);
+    // The loader reads the tag of every layout it compares as its own records;
+    // the launcher's types carry none, and neither should the plugin's.
+    if (pointer_at(address, off::type_layout::TAG) != nullptr) return memory_.fail("its tag is not null");
     // Both add layouts to the graph; references into it are taken afterwards.
     if (!read_tables(shared_vars) || !discover_const_parameters(index, mono, shared_vars)) return false;
     Layout& layout = graph_.layouts[index];
