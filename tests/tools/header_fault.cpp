@@ -2,6 +2,7 @@
 // loader looks at it.
 #include <cstring>
 
+#include "boundary/strings.hpp"
 #include "lib/interface_0_1/entry_table.hpp"
 
 extern "C" trovex::lib::LibraryHeader _1as_0lib_1header_0root_bmodule_bloader;
@@ -27,6 +28,27 @@ trovex::lib::LibraryHeader& header = _1as_0lib_1header_0root_bmodule_bloader;
     const_cast<trovex::lib::interface_0_1::PluginEntryTable*>(
             static_cast<const trovex::lib::interface_0_1::PluginEntryTable*>(result.payload.table))
             ->entry_bitmap = 0x1D;
+    return result;
+}
+
+[[maybe_unused]] trovex::boundary::PollReply (*original_poll_matches)(std::uint64_t) = nullptr;
+
+// Gives every result an icon, which results do not carry today.
+[[maybe_unused]] trovex::boundary::PollReply poll_matches_with_icons(std::uint64_t request_id) {
+    trovex::boundary::PollReply reply = original_poll_matches(request_id);
+    auto* items = static_cast<trovex::boundary::MatchItem*>(reply.results.buffer);
+    for (std::uint64_t k = 0; reply.tag == trovex::boundary::PollTag::Ready && k < reply.results.length; ++k)
+        if (!items[k].icon.present())
+            items[k].icon = {trovex::boundary::OPTIONAL_PRESENT, trovex::boundary::make_string("text-x-generic")};
+    return reply;
+}
+
+[[maybe_unused]] trovex::lib::ConstructionResult construction_with_icons() {
+    trovex::lib::ConstructionResult result = trovex::lib::interface_0_1::construct_entry_table();
+    auto* table = const_cast<trovex::lib::interface_0_1::PluginEntryTable*>(
+            static_cast<const trovex::lib::interface_0_1::PluginEntryTable*>(result.payload.table));
+    original_poll_matches = table->poll_matches;
+    table->poll_matches = poll_matches_with_icons;
     return result;
 }
 
@@ -56,6 +78,8 @@ __attribute__((constructor)) void introduce_fault() {
     header.constants.layout = {0, nullptr};
 #elif defined(FAULT_no_lock_operations)
     header.slot.lock_operations = nullptr;
+#elif defined(FAULT_results_with_icons_0_1)
+    header.construct = construction_with_icons;
 #endif
 }
 

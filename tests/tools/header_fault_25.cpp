@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "binary_offsets.hpp"
+#include "boundary/strings.hpp"
 #include "lib/interface_25/entry_table.hpp"
 #include "plugin_patch.hpp"
 
@@ -15,6 +16,7 @@ extern "C" trovex::lib::LibraryHeader _1as_0lib_1header_0root_bmodule_bloader;
 namespace {
 
 namespace face = trovex::lib::interface_25;
+using namespace trovex::boundary;
 
 trovex::lib::LibraryHeader& header = _1as_0lib_1header_0root_bmodule_bloader;
 
@@ -43,6 +45,24 @@ face::PluginEntryTable* constructed_table(trovex::lib::ConstructionResult& resul
 [[maybe_unused]] trovex::lib::ConstructionResult construction_without_get_matches() {
     trovex::lib::ConstructionResult result = face::construct_entry_table();
     constructed_table(result)->entry_bitmap = 0xB;
+    return result;
+}
+
+[[maybe_unused]] FfiVector (*original_get_matches)(FfiString) = nullptr;
+
+// Gives every result an icon, which results do not carry today.
+[[maybe_unused]] FfiVector matches_with_icons(FfiString query) {
+    FfiVector matches = original_get_matches(query);
+    auto* items = static_cast<MatchItem*>(matches.buffer);
+    for (std::uint64_t k = 0; k < matches.length; ++k)
+        if (!items[k].icon.present()) items[k].icon = {OPTIONAL_PRESENT, make_string("text-x-generic")};
+    return matches;
+}
+
+[[maybe_unused]] trovex::lib::ConstructionResult construction_with_icons() {
+    trovex::lib::ConstructionResult result = face::construct_entry_table();
+    original_get_matches = constructed_table(result)->get_matches;
+    constructed_table(result)->get_matches = matches_with_icons;
     return result;
 }
 
@@ -94,6 +114,8 @@ __attribute__((constructor)) void introduce_fault() {
     set_package_text(entry_table_layout(), "anyrun-interface;25.12.4294967296");
 #elif defined(FAULT_layout_with_a_tag)
     patches.push_back(layout_test::patch_value(match_layout(), off::type_layout::TAG, &some_tag));
+#elif defined(FAULT_results_with_icons_25)
+    header.construct = construction_with_icons;
 #elif defined(FAULT_versions_with_plus_signs)
     header.constants.version = {"+25.+12.0", 9};
     set_package_text(entry_table_layout(), "anyrun-interface;+25.+12.+0");

@@ -243,21 +243,35 @@ INSTANTIATE_TEST_SUITE_P(
                               "answered first"}),
     [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.library); });
 
-// What the real loader accepts, the stand-in loads too, saying how far it checked.
-class LoadsFault : public testing::TestWithParam<FaultCase> {};
+// What the real loader accepts, the stand-in loads too, saying how far it
+// checked; and what the library answers, it shows.
+struct LoadCase {
+    const char* library;
+    std::vector<std::string> shown;  // each somewhere in the output
+};
+
+void PrintTo(const LoadCase& c, std::ostream* out) { *out << c.library; }
+
+class LoadsFault : public testing::TestWithParam<LoadCase> {};
 
 TEST_P(LoadsFault, AsTheLoaderDoes) {
-    const SimRun run = launcher_sim("--query " + shell_quoted(":open x") + " " + fault_library(GetParam().library));
+    const std::string library = fault_library(GetParam().library);
+    const SimRun run = launcher_sim("--query " + shell_quoted(":open x") + " " + library);
     EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_TRUE(run.shows("loaded " + fault_library(GetParam().library) + GetParam().expected)) << run.output;
-    EXPECT_TRUE(run.shows("  [0] title \":open x\", description \" x\"\n")) << run.output;
+    for (const std::string& line : GetParam().shown)
+        EXPECT_TRUE(run.shows(line)) << line << "\nin:\n" << run.output;
 }
+
+const std::string PLAIN_RESULT = "  [0] title \":open x\", description \" x\"\n";
+const std::string RESULT_WITH_ICON = "  [0] title \":open x\", description \" x\", icon \"text-x-generic\"\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Loader, LoadsFault,
-    testing::Values(FaultCase{"versions_with_plus_signs", " (layout checked)\n"},
-                    FaultCase{"layout_neither_present_nor_absent",
-                              " (layout not compared: its tag 2 is neither present nor absent)\n"}),
-    [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.library); });
+    testing::Values(LoadCase{"versions_with_plus_signs", {" (layout checked)\n", PLAIN_RESULT}},
+                    LoadCase{"layout_neither_present_nor_absent",
+                             {" (layout not compared: its tag 2 is neither present nor absent)\n", PLAIN_RESULT}},
+                    LoadCase{"results_with_icons_0_1", {"interface 0.1 ", RESULT_WITH_ICON}},
+                    LoadCase{"results_with_icons_25", {"interface 25 ", RESULT_WITH_ICON}}),
+    [](const testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.library); });
 
 }  // namespace

@@ -26,6 +26,8 @@ void show_matches(const std::vector<Match>& matches) {
         std::printf("  [%zu] title %s", k, display_text(text_of(matches[k].title)).c_str());
         if (matches[k].description.tag == 0)
             std::printf(", description %s", display_text(text_of(matches[k].description.value)).c_str());
+        if (matches[k].icon.tag == 0)
+            std::printf(", icon %s", display_text(text_of(matches[k].icon.value)).c_str());
         std::printf("\n");
     }
 }

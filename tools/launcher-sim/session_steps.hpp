@@ -40,7 +40,8 @@ std::optional<InfoText> take_info(PluginInfo info, Problems& problems);
 // [launcher thread] Prints `plugin: "NAME", icon "ICON"`.
 void show_info(const InfoText& info);
 
-// [launcher thread] Prints "N result(s)" and one line per result.
+// [launcher thread] Prints "N result(s)" and one line per result: its title,
+// then its description and its icon when it has them.
 void show_matches(const std::vector<Match>& matches);
 
 // [launcher thread] Calls init a second time, as the provider's Reset does. With
