@@ -137,7 +137,7 @@ class Block:
         self.const_values = []
         self.slot_count = 0
         self.phantom_fields = []  # (name, full name, lifetimes) until names are resolved
-        self.functions = []  # (field name, function with full names) until names are resolved
+        self.functions = []  # naming their layouts by full name until names are resolved
 
     def read(self, line):
         layout = self.layout

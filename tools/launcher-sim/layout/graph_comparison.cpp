@@ -177,8 +177,8 @@ bool Comparison::generics(const Layout& expected, const Layout& found) {
 }
 
 // A prefix type may be larger in the plugin: it may have more fields. The
-// launcher's layouts carry no tags and no extra checks, so the plugin's are not
-// looked at.
+// launcher's layouts carry no extra checks, so the plugin's are not looked at;
+// a plugin layout with a tag was refused when its graph was read.
 bool Comparison::size_and_kind(const Layout& expected, const Layout& found) {
     const bool is_prefix_type = expected.data == DataKind::PrefixType;
     if (is_prefix_type ? found.size < expected.size : found.size != expected.size)

@@ -13,7 +13,7 @@ namespace launcher_sim {
 // the launcher's `expected` one, or nullopt when they agree. Never crashes on a
 // malformed graph that stays in readable memory: indices out of range, an empty
 // slice with a null pointer, disagreeing tags, non-UTF-8 text, a StartLen
-// cutting outside its blob... are reported as differences.
+// cutting outside its blob, a layout with a tag... are reported as differences.
 std::optional<std::string> find_layout_difference(const void* plugin_root_layout, const layout::Graph& expected);
 
 // [launcher thread] The plugin's graph printed in the format of the loader's
