@@ -103,7 +103,8 @@ template <class Value>
                                                replaced));
 }
 
-[[maybe_unused]] const std::uint64_t some_tag[4] = {};
+// Any address will do: the loader would read what it points at as a tag.
+[[maybe_unused]] const std::uint64_t not_a_tag[4] = {};
 
 __attribute__((constructor)) void introduce_fault() {
 #if defined(FAULT_info_changes)
@@ -113,7 +114,7 @@ __attribute__((constructor)) void introduce_fault() {
 #elif defined(FAULT_package_patch_past_u32)
     set_package_text(entry_table_layout(), "anyrun-interface;25.12.4294967296");
 #elif defined(FAULT_layout_with_a_tag)
-    patches.push_back(layout_test::patch_value(match_layout(), off::type_layout::TAG, &some_tag));
+    patches.push_back(layout_test::patch_value(match_layout(), off::type_layout::TAG, &not_a_tag));
 #elif defined(FAULT_results_with_icons_25)
     header.construct = construction_with_icons;
 #elif defined(FAULT_versions_with_plus_signs)
