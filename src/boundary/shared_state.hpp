@@ -39,16 +39,9 @@ public:
         }
     }
 
-    // [worker thread] Runs `read` with the value in force, null while there is
-    // none, under the read lock: waits as long as an initialisation holds it.
-    template <class Read>
-    decltype(auto) read(Read&& read) {
-        std::shared_lock lock(lock_);
-        return std::forward<Read>(read)(static_cast<const Held*>(held_));
-    }
-
-    // [query thread] The same, but first waits for the initialisations begun and
-    // not yet ended, and waits for nothing after `deadline`: `read` then gets null.
+    // [query thread] Runs `read` with the value in force, null while there is
+    // none, under the read lock. Waits first for the initialisations begun and
+    // not yet ended, and for nothing after `deadline`: `read` then gets null.
     template <class Read>
     decltype(auto) read_once_initialised(std::chrono::steady_clock::time_point deadline, Read&& read) {
         std::shared_lock lock(lock_, std::defer_lock);

@@ -23,24 +23,24 @@ struct PluginEntryTable {
     std::uint64_t entry_bitmap;  // 31: five operations
     const void* layout;          // loader metadata
 
-    // [main thread, once the table is built, before any other operation]
+    // [launcher thread, once the table is built, before any other operation]
     // Starts the initialisation for the configuration directory and returns at
     // once. A further call (a reset) initialises again; the State of the earlier
     // call stays in force until the new one has been made.
     void (*init)(FfiString config_directory);
 
-    // [main thread, any time after init] The plugin's name and icon, equal on every call.
+    // [launcher thread, any time after init] The plugin's name and icon, equal on every call.
     PluginDescription (*info)();
 
-    // [main thread, any time after init] Starts a request for the query's results,
+    // [launcher thread, any time after init] Starts a request for the query's results,
     // which supersedes the current one, and returns its id at once.
     std::uint64_t (*get_matches)(FfiString query);
 
-    // [main thread, with an id that get_matches returned] Ready with the results
+    // [launcher thread, with an id that get_matches returned] Ready with the results
     // once, Pending before, Cancelled for a superseded or answered request. Never waits.
     PollReply (*poll_matches)(std::uint64_t request_id);
 
-    // [main thread, with a copy the launcher made of a result] Opens it and
+    // [launcher thread, with a copy the launcher made of a result] Opens it and
     // answers Close; blocks until the opener utility has ended.
     SelectionReply (*handle_selection)(MatchItem selected);
 };

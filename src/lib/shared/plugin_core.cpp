@@ -44,20 +44,15 @@ FfiVector matches_for(std::string_view query, const State* state) {
 
 }  // namespace
 
-void start_initialisation(FfiString config_directory) {
-    PLUGIN_STATE.start_initialisation(config_directory, run_initialisation_step);
+void start_initialisation(FfiString config_directory, InitialisationStep step) {
+    PLUGIN_STATE.start_initialisation(config_directory, step);
 }
 
-FfiVector answer_query(FfiString query, StateWait wait) noexcept {
+FfiVector answer_query(FfiString query) noexcept {
     FfiVector results = empty_match_vector();
     try {
         const auto match = [&](const State* state) { return matches_for(view_of(query), state); };
-        if (wait == StateWait::WhileInitialising) {
-            results = PLUGIN_STATE.read(match);
-        } else {
-            results = PLUGIN_STATE.read_once_initialised(std::chrono::steady_clock::now() + INITIALISATION_WAIT_LIMIT,
-                                                         match);
-        }
+        results = PLUGIN_STATE.read_once_initialised(std::chrono::steady_clock::now() + INITIALISATION_WAIT_LIMIT, match);
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "trovex: request failed: %s\n", failure.what());
     } catch (...) {
