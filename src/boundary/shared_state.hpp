@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "boundary/initialisation_gate.hpp"
+#include "boundary/plugin_name.hpp"
 #include "boundary/records.hpp"
 #include "boundary/strings.hpp"
 
@@ -59,9 +60,9 @@ private:
                 auto fresh = std::make_unique<Held>(build(view_of(directory)));
                 earlier = std::exchange(held_, fresh.release());
             } catch (const std::exception& failure) {
-                std::fprintf(stderr, "trovex: initialisation failed: %s\n", failure.what());
+                std::fprintf(stderr, "%s: initialisation failed: %s\n", PLUGIN_NAME, failure.what());
             } catch (...) {
-                std::fprintf(stderr, "trovex: initialisation failed: unknown failure\n");
+                std::fprintf(stderr, "%s: initialisation failed: unknown failure\n", PLUGIN_NAME);
             }
             release_string(directory);
         }

@@ -124,7 +124,7 @@ TEST(SharedState, AFailedInitialisationKeepsTheEarlierValue) {
     STATE.start_initialisation(make_string("lost"), failing_step);
     EXPECT_EQ(read_waiting_for(10s), "kept");
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "trovex: initialisation failed: Unable to install global subscriber: already installed\n");
+              "probe: initialisation failed: Unable to install global subscriber: already installed\n");
 }
 
 TEST(SharedState, AFailedFirstInitialisationLeavesNothing) {

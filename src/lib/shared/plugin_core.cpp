@@ -5,11 +5,15 @@
 #include <string_view>
 #include <type_traits>
 
+#include "boundary/plugin_name.hpp"
 #include "boundary/shared_state.hpp"
 #include "boundary/strings.hpp"
 #include "lib/shared/initialisation_step.hpp"
 #include "lib/shared/query_matching.hpp"
 #include "selection/selection.hpp"
+
+// The boundary's lines on standard error, and the core's own, start with it.
+const char trovex::boundary::PLUGIN_NAME[] = "trovex";
 
 namespace trovex::lib {
 namespace {
@@ -54,9 +58,9 @@ FfiVector answer_query(FfiString query) noexcept {
         const auto match = [&](const State* state) { return matches_for(view_of(query), state); };
         results = PLUGIN_STATE.read_once_initialised(std::chrono::steady_clock::now() + INITIALISATION_WAIT_LIMIT, match);
     } catch (const std::exception& failure) {
-        std::fprintf(stderr, "trovex: request failed: %s\n", failure.what());
+        std::fprintf(stderr, "%s: request failed: %s\n", PLUGIN_NAME, failure.what());
     } catch (...) {
-        std::fputs("trovex: request failed: unknown failure\n", stderr);
+        std::fprintf(stderr, "%s: request failed: unknown failure\n", PLUGIN_NAME);
     }
     release_string(query);
     return results;
