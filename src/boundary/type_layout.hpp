@@ -330,7 +330,7 @@ public:
 
     // Where `text` first appears.
     constexpr StartLen span_of(std::string_view text) const {
-        const std::size_t start = text_.find(text);
+        const std::size_t start = find(text, 0);
         if (start == std::string_view::npos) throw "text not in the strings blob";
         return start_len(start, text.size());
     }
@@ -338,8 +338,7 @@ public:
     // Where the whole name `name;` next appears at or after `from`; names follow
     // the start, a ';' or the ',' that ends a parameter-names text.
     constexpr std::size_t name_position(std::string_view name, std::size_t from) const {
-        for (std::size_t start = text_.find(name, from); start != std::string_view::npos;
-             start = text_.find(name, start + 1)) {
+        for (std::size_t start = find(name, from); start != std::string_view::npos; start = find(name, start + 1)) {
             const bool starts_name = start == 0 || text_[start - 1] == ';' || text_[start - 1] == ',';
             const std::size_t end = start + name.size();
             if (starts_name && end < text_.size() && text_[end] == ';') return start;
@@ -352,6 +351,15 @@ public:
     }
 
 private:
+    // Where `text` next appears at or after `from`. Written out: under GCC's
+    // UBSan, the library's own search is no constant expression on a text that
+    // is not a literal (its null check of the text's address).
+    constexpr std::size_t find(std::string_view text, std::size_t from) const {
+        for (std::size_t start = from; start + text.size() <= text_.size(); ++start)
+            if (holds_at(start, text)) return start;
+        return std::string_view::npos;
+    }
+
     std::string_view text_;
 };
 
@@ -365,7 +373,8 @@ struct FieldEntry {
 
 // Fields in blob order: a repeated name ("field_0") is found after the previous field.
 template <std::size_t count>
-constexpr std::array<CompTLField, count> fields(const StringsBlob& strings, const std::array<FieldEntry, count>& entries) {
+constexpr std::array<CompTLField, count> fields(const StringsBlob& strings,
+                                                const std::array<FieldEntry, count>& entries) {
     std::array<CompTLField, count> packed{};
     std::size_t cursor = 0;
     for (std::size_t index = 0; index < count; ++index) {

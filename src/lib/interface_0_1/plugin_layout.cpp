@@ -28,11 +28,12 @@ constinit const TypeLayout POLL_RESULT = record_layout<POLL_RESULT, PollReply, P
 
 // ---- Plugin: a query's results are asked for by a request id, then polled for -------------------
 
+using OwnLayouts = Slots<U64, POLL_RESULT>;
 constexpr EntryOperation RESULT_OPERATIONS[] = {
-    {.name = "get_matches", .parameter = layout_of<RSTRING>, .result = layout_of<U64>},
-    {.name = "poll_matches", .parameter = layout_of<U64>, .result = layout_of<POLL_RESULT>},
+    {.name = "get_matches", .parameter = TEXT_SLOT, .result = own_slot(0)},
+    {.name = "poll_matches", .parameter = own_slot(0), .result = own_slot(1)},
 };
-using Plugin = PluginNode<RESULT_OPERATIONS, 11>;
+using Plugin = PluginNode<RESULT_OPERATIONS, OwnLayouts, 11>;
 
 constinit const TypeLayout PLUGIN = record_layout<PLUGIN, PluginEntryTable, Plugin::MONO, Plugin>();
 

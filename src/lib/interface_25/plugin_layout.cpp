@@ -10,10 +10,11 @@ namespace {
 extern const TypeLayout PLUGIN;
 
 // A query's results come back from the call that asks for them.
+using OwnLayouts = Slots<MATCH_VECTOR>;
 constexpr EntryOperation RESULT_OPERATIONS[] = {
-    {.name = "get_matches", .parameter = layout_of<RSTRING>, .result = layout_of<MATCH_VECTOR>},
+    {.name = "get_matches", .parameter = TEXT_SLOT, .result = own_slot(0)},
 };
-using Plugin = PluginNode<RESULT_OPERATIONS, 12>;
+using Plugin = PluginNode<RESULT_OPERATIONS, OwnLayouts, 12>;
 
 constinit const TypeLayout PLUGIN = record_layout<PLUGIN, PluginEntryTable, Plugin::MONO, Plugin>();
 

@@ -332,7 +332,8 @@ constexpr MonoTypeLayout MUTABLE_UNIT_REFERENCE_MONO = mono_layout({
     .reflection = REFLECT_DEREF_FIRST_SLOT,
 });
 
-// ---- The layouts: the records they describe, their slots and what differs between instances --------
+// ---- The layouts: the records they describe, their slots (in the order that
+// each type's fields number them) and what differs between instances --------------------------------
 
 // The length of `[u8;16]`, a constant generic, beside its one slot.
 struct ByteArraySlots {

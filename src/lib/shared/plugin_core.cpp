@@ -56,7 +56,8 @@ FfiVector answer_query(FfiString query) noexcept {
     FfiVector results = empty_match_vector();
     try {
         const auto match = [&](const State* state) { return matches_for(view_of(query), state); };
-        results = PLUGIN_STATE.read_once_initialised(std::chrono::steady_clock::now() + INITIALISATION_WAIT_LIMIT, match);
+        const auto deadline = std::chrono::steady_clock::now() + INITIALISATION_WAIT_LIMIT;
+        results = PLUGIN_STATE.read_once_initialised(deadline, match);
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "%s: request failed: %s\n", PLUGIN_NAME, failure.what());
     } catch (...) {

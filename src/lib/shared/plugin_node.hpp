@@ -12,25 +12,41 @@
 
 namespace trovex::lib {
 
-// One operation of an entry table: the layouts of its one parameter and of its
-// result, null where it has none.
+// The slots of every entry table's description: the function pointer, the
+// text, the plugin's description, then the interface's own layouts, then the
+// selection and its answer.
+inline constexpr std::uint16_t TEXT_SLOT = 1;
+inline constexpr std::uint16_t PLUGIN_INFO_SLOT = 2;
+// The slot of the interface's own layout `index`.
+constexpr std::uint16_t own_slot(std::uint16_t index) { return 3 + index; }
+
+inline constexpr std::uint16_t NO_PARAMETER = 0xFFFF;
+
+// One operation of an entry table: the slots of its one parameter and of its result.
 struct EntryOperation {
     std::string_view name;
-    LayoutGetter parameter = nullptr;
-    LayoutGetter result = nullptr;
+    std::uint16_t parameter = NO_PARAMETER;
+    std::uint16_t result = RETURNS_UNIT;
 };
 
 namespace plugin_node {
 
 // Constexpr, not consteval, for clang 14, as the boundary's helpers are.
 
-template <std::size_t count>
+// `own_count` layouts of the interface's own come before the selection's slot.
+template <std::uint16_t own_count, std::size_t count>
 constexpr std::array<EntryOperation, count + 3> all_operations(const EntryOperation (&result_operations)[count]) {
+    constexpr std::uint16_t match_slot = own_slot(own_count);
+    for (const EntryOperation& operation : result_operations)
+        if ((operation.parameter >= match_slot && operation.parameter != NO_PARAMETER) ||
+            (operation.result >= match_slot && operation.result != RETURNS_UNIT))
+            throw "a result operation takes or gives a layout outside the interface's slots";
     std::array<EntryOperation, count + 3> operations{};
-    operations[0] = {.name = "init", .parameter = layout_of<RSTRING>};
-    operations[1] = {.name = "info", .result = layout_of<PLUGIN_INFO>};
+    operations[0] = {.name = "init", .parameter = TEXT_SLOT};
+    operations[1] = {.name = "info", .result = PLUGIN_INFO_SLOT};
     for (std::size_t index = 0; index < count; ++index) operations[2 + index] = result_operations[index];
-    operations[count + 2] = {.name = "handle_selection", .parameter = layout_of<MATCH>, .result = layout_of<HANDLE_RESULT>};
+    operations[count + 2] = {.name = "handle_selection", .parameter = match_slot,
+                             .result = static_cast<std::uint16_t>(match_slot + 1)};
     return operations;
 }
 
@@ -38,7 +54,7 @@ constexpr std::array<EntryOperation, count + 3> all_operations(const EntryOperat
 constexpr std::size_t strings_length(std::span<const EntryOperation> operations) {
     std::size_t length = 0;
     for (const EntryOperation& operation : operations)
-        length += operation.name.size() + 1 + (operation.parameter != nullptr ? 1 : 0);
+        length += operation.name.size() + 1 + (operation.parameter != NO_PARAMETER ? 1 : 0);
     return length;
 }
 
@@ -49,52 +65,9 @@ constexpr std::array<char, length + 1> strings_text(std::span<const EntryOperati
     for (const EntryOperation& operation : operations) {
         for (char letter : operation.name) text[end++] = letter;
         text[end++] = ';';
-        if (operation.parameter != nullptr) text[end++] = ',';
+        if (operation.parameter != NO_PARAMETER) text[end++] = ',';
     }
     return text;  // NUL-terminated, as a literal would be
-}
-
-// The slots: the function pointer, then each layout that an operation takes or
-// gives, in order of first appearance.
-template <std::size_t capacity>
-constexpr std::array<LayoutGetter, capacity> slot_candidates(std::span<const EntryOperation> operations,
-                                                             std::size_t& count) {
-    std::array<LayoutGetter, capacity> candidates{};
-    count = 0;
-    const auto add = [&](LayoutGetter layout) {
-        if (layout == nullptr) return;
-        for (std::size_t index = 0; index < count; ++index)
-            if (candidates[index] == layout) return;
-        candidates[count++] = layout;
-    };
-    add(layout_of<FUNCTION_POINTER>);
-    for (const EntryOperation& operation : operations) {
-        add(operation.parameter);
-        add(operation.result);
-    }
-    return candidates;
-}
-
-template <std::size_t operation_count>
-constexpr std::size_t slot_count(const std::array<EntryOperation, operation_count>& operations) {
-    std::size_t count = 0;
-    slot_candidates<2 * operation_count + 1>(operations, count);
-    return count;
-}
-
-template <std::size_t count, std::size_t operation_count>
-constexpr std::array<LayoutGetter, count> slots(const std::array<EntryOperation, operation_count>& operations) {
-    std::size_t found = 0;
-    const auto candidates = slot_candidates<2 * operation_count + 1>(operations, found);
-    std::array<LayoutGetter, count> chosen{};
-    for (std::size_t index = 0; index < count; ++index) chosen[index] = candidates[index];
-    return chosen;
-}
-
-constexpr std::uint16_t slot_of(std::span<const LayoutGetter> slots, LayoutGetter layout) {
-    for (std::size_t index = 0; index < slots.size(); ++index)
-        if (slots[index] == layout) return static_cast<std::uint16_t>(index);
-    throw "a layout outside the slots";
 }
 
 // Every operation is a field holding a function pointer, read through its accessor.
@@ -109,36 +82,39 @@ constexpr std::array<CompTLField, count> fields_of(const StringsBlob& strings,
 
 template <std::size_t count>
 constexpr std::array<CompTLFunction, count> functions_of(const StringsBlob& strings,
-                                                         const std::array<EntryOperation, count>& operations,
-                                                         std::span<const LayoutGetter> slots) {
+                                                         const std::array<EntryOperation, count>& operations) {
     std::array<FunctionEntry, count> entries{};
     for (std::size_t index = 0; index < count; ++index) {
         const EntryOperation& operation = operations[index];
-        FunctionEntry& entry = entries[index];
-        entry.name = operation.name;
-        if (operation.parameter != nullptr) {
-            entry.parameter_names = ",";
-            entry.parameters = slot_range({slot_of(slots, operation.parameter)});
+        entries[index] = {.name = operation.name, .returns = operation.result};
+        if (operation.parameter != NO_PARAMETER) {
+            entries[index].parameter_names = ",";
+            entries[index].parameters = slot_range({operation.parameter});
         }
-        if (operation.result != nullptr) entry.returns = slot_of(slots, operation.result);
     }
     return functions(strings, entries);
 }
 
 }  // namespace plugin_node
 
+template <const auto& result_operations, class OwnLayouts, std::uint32_t line>
+struct PluginNode;
+
 // The description of an entry table whose operations are init, info, then
 // `result_operations` (how a query's results are asked for, where the
-// interfaces differ), then handle_selection; `line` is its place in the
-// interface's own source. `GETTERS` are its slots.
-template <const auto& result_operations, std::uint32_t line>
-struct PluginNode {
-    static constexpr auto OPERATIONS = plugin_node::all_operations(result_operations);
+// interfaces differ), which take and give the text and the layouts `own`, then
+// handle_selection; `line` is its place in the interface's own source.
+// `GETTERS` are its slots.
+template <const auto& result_operations, const TypeLayout&... own, std::uint32_t line>
+struct PluginNode<result_operations, Slots<own...>, line> {
+    static constexpr auto OPERATIONS = plugin_node::all_operations<sizeof...(own)>(result_operations);
     static constexpr auto TEXT = plugin_node::strings_text<plugin_node::strings_length(OPERATIONS)>(OPERATIONS);
     static constexpr StringsBlob STRINGS{std::string_view(TEXT.data(), TEXT.size() - 1)};
-    static constexpr auto GETTERS = plugin_node::slots<plugin_node::slot_count(OPERATIONS)>(OPERATIONS);
+    static constexpr std::array<LayoutGetter, sizeof...(own) + 5> GETTERS{
+        layout_of<FUNCTION_POINTER>, layout_of<RSTRING>, layout_of<PLUGIN_INFO>, layout_of<own>...,
+        layout_of<MATCH>, layout_of<HANDLE_RESULT>};
     static constexpr auto FIELDS = plugin_node::fields_of(STRINGS, OPERATIONS);
-    static constexpr auto FUNCTIONS = plugin_node::functions_of(STRINGS, OPERATIONS, GETTERS);
+    static constexpr auto FUNCTIONS = plugin_node::functions_of(STRINGS, OPERATIONS);
     static constexpr auto FIELD_FUNCTIONS = one_function_per_field<OPERATIONS.size()>();
     static constexpr TLFunctions FUNCTION_TABLE = function_table(FUNCTIONS, FIELD_FUNCTIONS);
     static constexpr MonoTypeLayout MONO = mono_layout({
