@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "boundary/initialisation_gate.hpp"
+#include "boundary/plugin_name.hpp"
 #include "boundary/records.hpp"
 #include "boundary/strings.hpp"
 
@@ -39,16 +40,9 @@ public:
         }
     }
 
-    // [worker thread] Runs `read` with the value in force, null while there is
-    // none, under the read lock: waits as long as an initialisation holds it.
-    template <class Read>
-    decltype(auto) read(Read&& read) {
-        std::shared_lock lock(lock_);
-        return std::forward<Read>(read)(static_cast<const Held*>(held_));
-    }
-
-    // [query thread] The same, but first waits for the initialisations begun and
-    // not yet ended, and waits for nothing after `deadline`: `read` then gets null.
+    // [query thread] Runs `read` with the value in force, null while there is
+    // none, under the read lock. Waits first for the initialisations begun and
+    // not yet ended, and for nothing after `deadline`: `read` then gets null.
     template <class Read>
     decltype(auto) read_once_initialised(std::chrono::steady_clock::time_point deadline, Read&& read) {
         std::shared_lock lock(lock_, std::defer_lock);
@@ -66,9 +60,9 @@ private:
                 auto fresh = std::make_unique<Held>(build(view_of(directory)));
                 earlier = std::exchange(held_, fresh.release());
             } catch (const std::exception& failure) {
-                std::fprintf(stderr, "trovex: initialisation failed: %s\n", failure.what());
+                std::fprintf(stderr, "%s: initialisation failed: %s\n", PLUGIN_NAME, failure.what());
             } catch (...) {
-                std::fprintf(stderr, "trovex: initialisation failed: unknown failure\n");
+                std::fprintf(stderr, "%s: initialisation failed: unknown failure\n", PLUGIN_NAME);
             }
             release_string(directory);
         }

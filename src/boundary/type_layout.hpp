@@ -249,8 +249,9 @@ static_assert(sizeof(bool) == 1);
 
 // ---- Compile-time helpers -----------------------------------------------------------------------
 // They run in constant initialisers only: a description that does not fit its
-// encoding throws there, which stops the build. The few constexpr ones are not
-// consteval because clang 14 rejects consteval calls inside function templates.
+// encoding throws there, which stops the build. The constexpr ones are not
+// consteval because clang 14 rejects consteval calls inside function templates
+// and in the static members of class templates, where some of them are called.
 
 // Lifetime indices as the loader numbers them.
 enum class LifetimeIndex : std::uint8_t { None = 0, Anonymous = 1, Static = 2 };
@@ -301,7 +302,7 @@ constexpr CompTLField comp_field(StartLen name, LifetimeRange lifetimes, Accesso
 
 // The layout slots of a function's parameters. All five inline slots are read
 // even when unused, so unused ones name slot 0.
-consteval TypeLayoutRange slot_range(std::initializer_list<std::uint16_t> slots) {
+constexpr TypeLayoutRange slot_range(std::initializer_list<std::uint16_t> slots) {
     std::uint32_t inline_slots[5] = {};
     std::size_t position = 0;
     for (std::uint16_t slot : slots) {
@@ -329,7 +330,7 @@ public:
 
     // Where `text` first appears.
     constexpr StartLen span_of(std::string_view text) const {
-        const std::size_t start = text_.find(text);
+        const std::size_t start = find(text, 0);
         if (start == std::string_view::npos) throw "text not in the strings blob";
         return start_len(start, text.size());
     }
@@ -337,8 +338,7 @@ public:
     // Where the whole name `name;` next appears at or after `from`; names follow
     // the start, a ';' or the ',' that ends a parameter-names text.
     constexpr std::size_t name_position(std::string_view name, std::size_t from) const {
-        for (std::size_t start = text_.find(name, from); start != std::string_view::npos;
-             start = text_.find(name, start + 1)) {
+        for (std::size_t start = find(name, from); start != std::string_view::npos; start = find(name, start + 1)) {
             const bool starts_name = start == 0 || text_[start - 1] == ';' || text_[start - 1] == ',';
             const std::size_t end = start + name.size();
             if (starts_name && end < text_.size() && text_[end] == ';') return start;
@@ -351,6 +351,15 @@ public:
     }
 
 private:
+    // Where `text` next appears at or after `from`. Written out: under GCC's
+    // UBSan, the library's own search is no constant expression on a text that
+    // is not a literal (its null check of the text's address).
+    constexpr std::size_t find(std::string_view text, std::size_t from) const {
+        for (std::size_t start = from; start + text.size() <= text_.size(); ++start)
+            if (holds_at(start, text)) return start;
+        return std::string_view::npos;
+    }
+
     std::string_view text_;
 };
 
@@ -364,7 +373,8 @@ struct FieldEntry {
 
 // Fields in blob order: a repeated name ("field_0") is found after the previous field.
 template <std::size_t count>
-consteval std::array<CompTLField, count> fields(const StringsBlob& strings, const FieldEntry (&entries)[count]) {
+constexpr std::array<CompTLField, count> fields(const StringsBlob& strings,
+                                                const std::array<FieldEntry, count>& entries) {
     std::array<CompTLField, count> packed{};
     std::size_t cursor = 0;
     for (std::size_t index = 0; index < count; ++index) {
@@ -377,6 +387,11 @@ consteval std::array<CompTLField, count> fields(const StringsBlob& strings, cons
     return packed;
 }
 
+template <std::size_t count>
+consteval std::array<CompTLField, count> fields(const StringsBlob& strings, const FieldEntry (&entries)[count]) {
+    return fields(strings, std::to_array(entries));
+}
+
 struct FunctionEntry {
     std::string_view name = {};
     std::string_view parameter_names = {};  // right after "name;" in the blob: "," for one unnamed parameter
@@ -387,8 +402,8 @@ struct FunctionEntry {
 };
 
 template <std::size_t count>
-consteval std::array<CompTLFunction, count> functions(const StringsBlob& strings,
-                                                      const FunctionEntry (&entries)[count]) {
+constexpr std::array<CompTLFunction, count> functions(const StringsBlob& strings,
+                                                      const std::array<FunctionEntry, count>& entries) {
     std::array<CompTLFunction, count> records{};
     std::size_t cursor = 0;
     for (std::size_t index = 0; index < count; ++index) {
@@ -410,6 +425,12 @@ consteval std::array<CompTLFunction, count> functions(const StringsBlob& strings
     return records;
 }
 
+template <std::size_t count>
+consteval std::array<CompTLFunction, count> functions(const StringsBlob& strings,
+                                                      const FunctionEntry (&entries)[count]) {
+    return functions(strings, std::to_array(entries));
+}
+
 // Field i is described by function record i.
 template <std::size_t count>
 consteval std::array<StartLen, count> one_function_per_field() {
@@ -428,16 +449,16 @@ constexpr const Item* table_start(std::span<const Item> items) {
 }
 
 template <class Count, class Item>
-consteval Count table_count(std::span<const Item> items) {
+constexpr Count table_count(std::span<const Item> items) {
     if (items.size() > static_cast<std::size_t>(Count(~Count{}))) throw "table too long for its count";
     return static_cast<Count>(items.size());
 }
 
-consteval CompTLFields comp_fields(std::span<const CompTLField> items, const TLFunctions* functions = nullptr) {
+constexpr CompTLFields comp_fields(std::span<const CompTLField> items, const TLFunctions* functions = nullptr) {
     return {table_start(items), functions, table_count<std::uint16_t>(items)};
 }
 
-consteval TLFunctions function_table(std::span<const CompTLFunction> records, std::span<const StartLen> per_field) {
+constexpr TLFunctions function_table(std::span<const CompTLFunction> records, std::span<const StartLen> per_field) {
     return {table_start(records), table_start(per_field), table_count<std::uint16_t>(records),
             table_count<std::uint16_t>(per_field)};
 }
@@ -460,7 +481,7 @@ consteval MonoTLData enum_data(const StringsBlob& strings, std::string_view vari
                                         strings.span_of(variant_names), comp_fields(items)}}};
 }
 
-consteval MonoTLData prefix_type_data(std::uint8_t first_suffix_field, std::span<const CompTLField> items,
+constexpr MonoTLData prefix_type_data(std::uint8_t first_suffix_field, std::span<const CompTLField> items,
                                       const TLFunctions& functions) {
     return {.kind = DataKind::PrefixType,
             .primitive = Primitive::U8,
@@ -498,7 +519,7 @@ struct MonoEntry {
     ModReflMode reflection = REFLECT_MODULE;
 };
 
-consteval MonoTypeLayout mono_layout(const MonoEntry& entry) {
+constexpr MonoTypeLayout mono_layout(const MonoEntry& entry) {
     if (entry.name.size() > 0xFFFF || entry.phantom_fields.size() > 0xFF) throw "name or phantom fields too long";
     return {{entry.strings.data(), EMPTY_TABLE<std::uint8_t>, entry.strings.length(), 0},
             entry.name.data(),
@@ -527,16 +548,6 @@ consteval TLDiscriminants discriminants(std::span<const std::int64_t> values) {
     return {DiscriminantKind::Isize, table_count<std::uint16_t>(values), table_start(values)};
 }
 
-struct LayoutEntry {
-    const MonoTypeLayout& mono;
-    const SharedVars& shared;
-    std::uint64_t size;
-    std::uint64_t alignment;
-    bool nonzero = false;
-    TLDiscriminants discriminants = {};  // Enum only
-    std::uint64_t accessible_fields = 0;  // PrefixType only
-};
-
 // Its address makes every layout's type identity this library's own.
 inline constexpr char LAYOUT_IDENTITY_ANCHOR = 0;
 
@@ -555,27 +566,72 @@ const TypeLayout* layout_of() noexcept {
     return &layout;
 }
 
+// The layouts in a layout's slots, in slot order. A list that also carries
+// constant generics gives them as `CONSTANTS`.
+template <const TypeLayout&... layouts>
+struct Slots {
+    static constexpr std::array<LayoutGetter, sizeof...(layouts)> GETTERS{layout_of<layouts>...};
+};
+
+template <const MonoTypeLayout& mono, class SlotList>
+consteval SharedVars shared_vars_of() {
+    if constexpr (requires { SlotList::CONSTANTS; }) return shared_vars(mono, SlotList::GETTERS, SlotList::CONSTANTS);
+    else return shared_vars(mono, SlotList::GETTERS);
+}
+
+// What one instance of the type `mono` describes shares with no other: its slots.
+template <const MonoTypeLayout& mono, class SlotList>
+inline constexpr SharedVars SHARED_VARS = shared_vars_of<mono, SlotList>();
+
+// A type that takes no room: `()` and the markers of generic types.
+struct ZeroSized {};
+
+// The room a C++ type takes, which the loader's description of it records.
+template <class Type>
+struct Footprint {
+    static constexpr std::uint64_t SIZE = sizeof(Type);
+    static constexpr std::uint64_t ALIGNMENT = alignof(Type);
+};
+
+template <>
+struct Footprint<ZeroSized> {
+    static constexpr std::uint64_t SIZE = 0;
+    static constexpr std::uint64_t ALIGNMENT = 1;
+};
+
+struct LayoutDetails {
+    bool nonzero = false;
+    TLDiscriminants discriminants = {};  // Enum only
+};
+
 constexpr std::uint8_t alignment_power(std::uint64_t alignment) {
     for (std::uint8_t power = 0; power < 64; ++power)
         if (alignment == std::uint64_t{1} << power) return power;
     throw "an alignment is a power of two";
 }
 
-// `self` is the layout being defined: its identity and the loader's memo key.
-template <const TypeLayout& self>
-consteval TypeLayout type_layout(const LayoutEntry& entry) {
-    GenericTLData data{.kind = static_cast<std::uint32_t>(entry.mono.data.kind), .payload = {}};
-    if (entry.mono.data.kind == DataKind::Enum) {
-        if (entry.discriminants.count != entry.mono.data.payload.enumeration.variant_count)
+// The layout `self` of the C++ type `Record`, an instance of the type `mono`
+// whose slots are `SlotList`; `self` is its identity and the loader's memo key.
+// A prefix-type table (a bitmap, a description, then function pointers) counts
+// as large as its fields before the first suffix field, all of them accessible.
+template <const TypeLayout& self, class Record, const MonoTypeLayout& mono, class SlotList = Slots<>>
+consteval TypeLayout record_layout(const LayoutDetails& details = {}) {
+    std::uint64_t size = Footprint<Record>::SIZE;
+    GenericTLData data{.kind = static_cast<std::uint32_t>(mono.data.kind), .payload = {}};
+    if (mono.data.kind == DataKind::Enum) {
+        if (details.discriminants.count != mono.data.payload.enumeration.variant_count)
             throw "one discriminant per variant";
-        data.payload.enumeration = {nullptr, entry.discriminants};
-    } else if (entry.mono.data.kind == DataKind::PrefixType) {
-        data.payload.accessible_fields = entry.accessible_fields;
+        data.payload.enumeration = {nullptr, details.discriminants};
+    } else if (mono.data.kind == DataKind::PrefixType) {
+        const MonoTLPrefixType& prefix = mono.data.payload.prefix_type;
+        constexpr std::uint64_t table_head = sizeof(std::uint64_t) + sizeof(const void*);
+        size = prefix.first_suffix_field * sizeof(void (*)());
+        if (table_head + prefix.fields.count * sizeof(void (*)()) != sizeof(Record))
+            throw "a table holds its bitmap, its description and one function pointer per field";
+        data.payload.accessible_fields = (std::uint64_t{1} << prefix.fields.count) - 1;
     }
-    if (entry.shared.mono != &entry.mono.shared_vars)
-        throw "the shared parts belong to this layout's type";
-    return {&entry.shared, &entry.mono, entry.nonzero, alignment_power(entry.alignment), entry.size, nullptr, data,
-            nullptr, type_id_of<self>};
+    return {&SHARED_VARS<mono, SlotList>, &mono, details.nonzero, alignment_power(Footprint<Record>::ALIGNMENT), size,
+            nullptr, data, nullptr, type_id_of<self>};
 }
 
 }  // namespace trovex::boundary

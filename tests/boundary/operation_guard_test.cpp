@@ -13,7 +13,7 @@ TEST(OperationGuard, ReturnsTheResultWhenNothingFails) {
 
 TEST(OperationGuardDeathTest, EscapingFailureEndsTheProcessWithTheReport) {
     EXPECT_EXIT(run_guarded([]() -> int { throw std::runtime_error("the cause"); }), testing::ExitedWithCode(1),
-                "^trovex: the cause\n\nfile:.*operation_guard_test\\.cpp\nline:[0-9]+\n"
+                "^probe: the cause\n\nfile:.*operation_guard_test\\.cpp\nline:[0-9]+\n"
                 "Attempted to panic across the ffi boundary\\.\nAborting to handle the panic\\.\\.\\.\n\n$");
 }
 

@@ -59,11 +59,11 @@ std::optional<std::string> directory_in_force(const Built* built) {
     return built->directory;
 }
 
-std::optional<std::string> read_now() { return STATE.read(directory_in_force); }
-
 std::optional<std::string> read_waiting_for(std::chrono::milliseconds limit) {
     return STATE.read_once_initialised(std::chrono::steady_clock::now() + limit, directory_in_force);
 }
+
+std::optional<std::string> read_now() { return read_waiting_for(0ms); }
 
 void wait_for_step() {
     while (!step_entered) std::this_thread::sleep_for(1ms);
@@ -84,11 +84,11 @@ TEST(SharedState, HoldsNothingBeforeAnInitialisation) {
     EXPECT_EQ(read_waiting_for(10ms), std::nullopt);
 }
 
-TEST(SharedState, AReadWaitsForTheInitialisationStepThatHoldsIt) {
+TEST(SharedState, AWaitingReadWaitsForTheInitialisationStepThatHoldsIt) {
     step_may_finish = false;
     STATE.start_initialisation(make_string("first"), held_step);
     wait_for_step();
-    auto reading = std::async(std::launch::async, read_now);
+    auto reading = std::async(std::launch::async, [] { return read_waiting_for(10s); });
     EXPECT_EQ(reading.wait_for(50ms), std::future_status::timeout);
     step_may_finish = true;
     EXPECT_EQ(reading.get(), "first");
@@ -124,7 +124,7 @@ TEST(SharedState, AFailedInitialisationKeepsTheEarlierValue) {
     STATE.start_initialisation(make_string("lost"), failing_step);
     EXPECT_EQ(read_waiting_for(10s), "kept");
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "trovex: initialisation failed: Unable to install global subscriber: already installed\n");
+              "probe: initialisation failed: Unable to install global subscriber: already installed\n");
 }
 
 TEST(SharedState, AFailedFirstInitialisationLeavesNothing) {

@@ -150,7 +150,7 @@ TEST(VectorsDeathTest, GrowthPastTheAddressSpaceFailsAsAnAllocationFailure) {
     for (const auto& c : cases) {
         FfiVector vector = filled_vector(c.bytes, c.length, c.length);
         EXPECT_EXIT(vector.operations->grow_capacity(&vector, c.requested, c.exactness), testing::ExitedWithCode(1),
-                    "^trovex: std::bad_alloc\n")
+                    "^probe: std::bad_alloc\n")
             << (c.bytes ? "bytes" : "items") << ", length " << c.length << ", " << c.requested << " requested";
         vector.operations->release(&vector);
     }

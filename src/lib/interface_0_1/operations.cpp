@@ -11,8 +11,7 @@ namespace {
 
 using boundary::run_guarded;
 
-// [worker thread] A worker takes the State as soon as no initialisation step holds it.
-FfiVector answer_polled_query(FfiString query) noexcept { return answer_query(query, StateWait::WhileInitialising); }
+// The threads and the times of each call are said on the entry table.
 
 // [launcher thread]
 void init(FfiString config_directory) {
@@ -26,7 +25,7 @@ PluginDescription info() {
 
 // [launcher thread]
 std::uint64_t get_matches(FfiString query) {
-    return run_guarded([&] { return boundary::start_request(query, answer_polled_query); });
+    return run_guarded([&] { return boundary::start_request(query, answer_query); });
 }
 
 // [launcher thread]

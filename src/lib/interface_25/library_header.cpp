@@ -1,6 +1,6 @@
 // The one exported symbol: the header that the launcher's loader reads.
 #include "lib/interface_25/entry_table.hpp"
-#include "lib/interface_25/interface_version.hpp"
+#include "lib/shared/interface_version.hpp"
 
 extern "C" {
 __attribute__((visibility("default"))) constinit trovex::lib::LibraryHeader _1as_0lib_1header_0root_bmodule_bloader =

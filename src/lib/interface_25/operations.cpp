@@ -9,26 +9,24 @@ namespace {
 
 using boundary::run_guarded;
 
-// [main thread] Returns at once; the host calls it while it starts up, and again
-// for every reset.
+// The threads and the times of each call are said on the entry table.
+
+// [main thread]
 void init(FfiString config_directory) {
     run_guarded([&] { start_initialisation(config_directory); });
 }
 
-// [main thread] Equal on every call: the host finds the plugin by comparing it.
+// [main thread]
 PluginDescription info() {
     return run_guarded([] { return describe_plugin(); });
 }
 
-// [query thread] A new thread of the host's for every query. Waits for an
-// initialisation on its way, so that the first query already sees the configured
-// prefix, but never longer than a second; holds nothing another caller waits for.
+// [query thread] Holds nothing another caller waits for.
 FfiVector get_matches(FfiString query) {
-    return run_guarded([&] { return answer_query(query, StateWait::ForInitialisationBegun); });
+    return run_guarded([&] { return answer_query(query); });
 }
 
-// [main thread] Blocks until the opener utility has ended; the host reads no
-// other request meanwhile.
+// [main thread]
 SelectionReply handle_selection(MatchItem selected) {
     return run_guarded([&] { return open_selected(selected); });
 }

@@ -6,7 +6,10 @@
 // including its quirks (the parameter-names texts "," and ",,,", the `field_0`
 // names of enum payloads, the `0` names of tuple fields). Everything is constant
 // data. The L-numbers are those of the interface-0.1 graph's printed dump.
+#include <atomic>
+#include <cstddef>
 #include <cstring>
+#include <span>
 
 #include "lib/shared/interface_graph.hpp"
 
@@ -55,7 +58,6 @@ constexpr MonoTypeLayout FUNCTION_POINTER_MONO = mono_layout({
     .data = opaque_data(),
     .reflection = REFLECT_OPAQUE,
 });
-constexpr SharedVars FUNCTION_POINTER_SHARED = shared_vars(FUNCTION_POINTER_MONO, {});
 
 constexpr MonoTypeLayout UNSAFE_FUNCTION_POINTER_MONO = mono_layout({
     .name = "AFunctionPointer",
@@ -64,7 +66,6 @@ constexpr MonoTypeLayout UNSAFE_FUNCTION_POINTER_MONO = mono_layout({
     .data = opaque_data(),
     .reflection = REFLECT_OPAQUE,
 });
-constexpr SharedVars UNSAFE_FUNCTION_POINTER_SHARED = shared_vars(UNSAFE_FUNCTION_POINTER_MONO, {});
 
 // ---- L4 RString --------------------------------------------------------------------------------
 
@@ -77,8 +78,6 @@ constexpr MonoTypeLayout RSTRING_MONO = mono_layout({
     .data = struct_data(RSTRING_FIELDS),
     .reflection = REFLECT_OPAQUE,
 });
-constexpr LayoutGetter RSTRING_SLOTS[] = {layout_of<BYTE_VECTOR>};
-constexpr SharedVars RSTRING_SHARED = shared_vars(RSTRING_MONO, RSTRING_SLOTS);
 
 // ---- L5 PluginInfo -----------------------------------------------------------------------------
 
@@ -90,8 +89,6 @@ constexpr MonoTypeLayout PLUGIN_INFO_MONO = mono_layout({
     .strings = PLUGIN_INFO_STRINGS,
     .data = struct_data(PLUGIN_INFO_FIELDS),
 });
-constexpr LayoutGetter PLUGIN_INFO_SLOTS[] = {layout_of<RSTRING>};
-constexpr SharedVars PLUGIN_INFO_SHARED = shared_vars(PLUGIN_INFO_MONO, PLUGIN_INFO_SLOTS);
 
 // ---- Primitives: L6 u64, L13 bool, L16 usize, L21 u8 -------------------------------------------
 
@@ -101,13 +98,9 @@ consteval MonoTypeLayout primitive_mono(std::string_view name, Primitive primiti
 }
 
 constexpr MonoTypeLayout U64_MONO = primitive_mono("u64", Primitive::U64);
-constexpr SharedVars U64_SHARED = shared_vars(U64_MONO, {});
 constexpr MonoTypeLayout BOOL_MONO = primitive_mono("bool", Primitive::Bool);
-constexpr SharedVars BOOL_SHARED = shared_vars(BOOL_MONO, {});
 constexpr MonoTypeLayout USIZE_MONO = primitive_mono("usize", Primitive::Usize);
-constexpr SharedVars USIZE_SHARED = shared_vars(USIZE_MONO, {});
 constexpr MonoTypeLayout U8_MONO = primitive_mono("u8", Primitive::U8);
-constexpr SharedVars U8_SHARED = shared_vars(U8_MONO, {});
 
 // ---- L8 Match ----------------------------------------------------------------------------------
 
@@ -126,9 +119,6 @@ constexpr MonoTypeLayout MATCH_MONO = mono_layout({
     .strings = MATCH_STRINGS,
     .data = struct_data(MATCH_FIELDS),
 });
-constexpr LayoutGetter MATCH_SLOTS[] = {layout_of<RSTRING>, layout_of<OPTIONAL_RSTRING>, layout_of<BOOL>,
-                                        layout_of<OPTIONAL_U64>};
-constexpr SharedVars MATCH_SHARED = shared_vars(MATCH_MONO, MATCH_SLOTS);
 
 // ---- L9 HandleResult ---------------------------------------------------------------------------
 
@@ -148,8 +138,6 @@ constexpr MonoTypeLayout HANDLE_RESULT_MONO = mono_layout({
     .data = enum_data(HANDLE_RESULT_STRINGS, "Close;Refresh;Copy;Stdout;", HANDLE_RESULT_FIELD_COUNTS,
                       HANDLE_RESULT_FIELDS),
 });
-constexpr LayoutGetter HANDLE_RESULT_SLOTS[] = {layout_of<BOOL>, layout_of<BYTE_VECTOR>};
-constexpr SharedVars HANDLE_RESULT_SHARED = shared_vars(HANDLE_RESULT_MONO, HANDLE_RESULT_SLOTS);
 
 // ---- L10 RVec<u8> and L11 RVec<Match>: one description, two slot lists ---------------------------
 
@@ -169,12 +157,6 @@ constexpr MonoTypeLayout VECTOR_MONO = mono_layout({
     .data = struct_data(VECTOR_FIELDS),
     .reflection = REFLECT_OPAQUE,
 });
-constexpr LayoutGetter BYTE_VECTOR_SLOTS[] = {layout_of<NON_NULL_U8>, layout_of<USIZE>,
-                                              layout_of<VECTOR_TABLE_REFERENCE>, layout_of<PHANTOM_U8>};
-constexpr SharedVars BYTE_VECTOR_SHARED = shared_vars(VECTOR_MONO, BYTE_VECTOR_SLOTS);
-constexpr LayoutGetter MATCH_VECTOR_SLOTS[] = {layout_of<NON_NULL_MATCH>, layout_of<USIZE>,
-                                               layout_of<VECTOR_TABLE_REFERENCE>, layout_of<PHANTOM_MATCH>};
-constexpr SharedVars MATCH_VECTOR_SHARED = shared_vars(VECTOR_MONO, MATCH_VECTOR_SLOTS);
 
 // ---- L12 ROption<RString> and L14 ROption<u64> ---------------------------------------------------
 
@@ -189,10 +171,6 @@ constexpr MonoTypeLayout OPTIONAL_MONO = mono_layout({
     .data = enum_data(OPTIONAL_STRINGS, "RSome;RNone;", OPTIONAL_FIELD_COUNTS, OPTIONAL_FIELDS),
     .repr = REPR_U8,
 });
-constexpr LayoutGetter OPTIONAL_RSTRING_SLOTS[] = {layout_of<RSTRING>};
-constexpr SharedVars OPTIONAL_RSTRING_SHARED = shared_vars(OPTIONAL_MONO, OPTIONAL_RSTRING_SLOTS);
-constexpr LayoutGetter OPTIONAL_U64_SLOTS[] = {layout_of<U64>};
-constexpr SharedVars OPTIONAL_U64_SHARED = shared_vars(OPTIONAL_MONO, OPTIONAL_U64_SLOTS);
 
 // ---- L15 NonNull<u8>, L19 NonNull<Match>, L31 NonNull<()>: slot 0 the pointee, slot 1 the pointer --
 
@@ -205,17 +183,9 @@ constexpr MonoTypeLayout NON_NULL_MONO = mono_layout({
     .generics = {.types = TYPE_PARAMETER_IN_FIRST_SLOT},
     .repr = REPR_TRANSPARENT,
 });
-constexpr LayoutGetter NON_NULL_U8_SLOTS[] = {layout_of<U8>, layout_of<CONST_POINTER_U8>};
-constexpr SharedVars NON_NULL_U8_SHARED = shared_vars(NON_NULL_MONO, NON_NULL_U8_SLOTS);
-constexpr LayoutGetter NON_NULL_MATCH_SLOTS[] = {layout_of<MATCH>, layout_of<CONST_POINTER_MATCH>};
-constexpr SharedVars NON_NULL_MATCH_SHARED = shared_vars(NON_NULL_MONO, NON_NULL_MATCH_SLOTS);
-constexpr LayoutGetter NON_NULL_UNIT_SLOTS[] = {layout_of<UNIT>, layout_of<CONST_POINTER_UNIT>};
-constexpr SharedVars NON_NULL_UNIT_SHARED = shared_vars(NON_NULL_MONO, NON_NULL_UNIT_SLOTS);
 
 // ---- L17 PrefixRef<'a, VecVTable> --------------------------------------------------------------
 
-constexpr LayoutGetter VECTOR_TABLE_REFERENCE_SLOTS[] = {layout_of<VECTOR_TABLE>};
-constexpr SharedVars VECTOR_TABLE_REFERENCE_SHARED = shared_vars(PREFIX_REFERENCE_MONO, VECTOR_TABLE_REFERENCE_SLOTS);
 
 // ---- L18 PhantomData<u8>, L20 PhantomData<Match>, L32 PhantomData<&'a mut ()> --------------------
 
@@ -227,12 +197,6 @@ constexpr MonoTypeLayout PHANTOM_DATA_MONO = mono_layout({
     .generics = {.types = TYPE_PARAMETER_IN_FIRST_SLOT},
     .phantom_fields = TUPLE_FIELD_OF_FIRST_SLOT,
 });
-constexpr LayoutGetter PHANTOM_U8_SLOTS[] = {layout_of<U8>};
-constexpr SharedVars PHANTOM_U8_SHARED = shared_vars(PHANTOM_DATA_MONO, PHANTOM_U8_SLOTS);
-constexpr LayoutGetter PHANTOM_MATCH_SLOTS[] = {layout_of<MATCH>};
-constexpr SharedVars PHANTOM_MATCH_SHARED = shared_vars(PHANTOM_DATA_MONO, PHANTOM_MATCH_SLOTS);
-constexpr LayoutGetter PHANTOM_MUTABLE_UNIT_SLOTS[] = {layout_of<MUTABLE_UNIT_REFERENCE>};
-constexpr SharedVars PHANTOM_MUTABLE_UNIT_SHARED = shared_vars(PHANTOM_DATA_MONO, PHANTOM_MUTABLE_UNIT_SLOTS);
 
 // ---- L22 *const u8, L24 *const Match, L29 *const AtomicUsize, L35 *const () --------------------------
 
@@ -245,22 +209,9 @@ constexpr MonoTypeLayout CONST_POINTER_MONO = mono_layout({
     .phantom_fields = TUPLE_FIELD_OF_FIRST_SLOT,
     .repr = REPR_PRIMITIVE,
 });
-constexpr LayoutGetter CONST_POINTER_U8_SLOTS[] = {layout_of<U8>};
-constexpr SharedVars CONST_POINTER_U8_SHARED = shared_vars(CONST_POINTER_MONO, CONST_POINTER_U8_SLOTS);
-constexpr LayoutGetter CONST_POINTER_MATCH_SLOTS[] = {layout_of<MATCH>};
-constexpr SharedVars CONST_POINTER_MATCH_SHARED = shared_vars(CONST_POINTER_MONO, CONST_POINTER_MATCH_SLOTS);
-constexpr LayoutGetter CONST_POINTER_ATOMIC_USIZE_SLOTS[] = {layout_of<ATOMIC_USIZE>};
-constexpr SharedVars CONST_POINTER_ATOMIC_USIZE_SHARED =
-        shared_vars(CONST_POINTER_MONO, CONST_POINTER_ATOMIC_USIZE_SLOTS);
-constexpr LayoutGetter CONST_POINTER_UNIT_SLOTS[] = {layout_of<UNIT>};
-constexpr SharedVars CONST_POINTER_UNIT_SHARED = shared_vars(CONST_POINTER_MONO, CONST_POINTER_UNIT_SLOTS);
 
 // ---- L23 VecVTable (its description is in the header, shared with the boundary's tables) ------------
 
-constexpr LayoutGetter VECTOR_TABLE_SLOTS[] = {layout_of<FUNCTION_POINTER>, layout_of<TYPE_ID>,
-                                               layout_of<UNSAFE_FUNCTION_POINTER>, layout_of<MUTABLE_REFERENCE>,
-                                               layout_of<USIZE>, layout_of<EXACTNESS>};
-constexpr SharedVars VECTOR_TABLE_SHARED = shared_vars(vector_table::MONO, VECTOR_TABLE_SLOTS);
 
 // ---- L25 UTypeId -------------------------------------------------------------------------------
 
@@ -276,8 +227,6 @@ constexpr MonoTypeLayout TYPE_ID_MONO = mono_layout({
     .data = struct_data(TYPE_ID_FIELDS),
     .reflection = REFLECT_OPAQUE,
 });
-constexpr LayoutGetter TYPE_ID_SLOTS[] = {layout_of<CONST_POINTER_ATOMIC_USIZE>, layout_of<BYTE_ARRAY_16>};
-constexpr SharedVars TYPE_ID_SHARED = shared_vars(TYPE_ID_MONO, TYPE_ID_SLOTS);
 
 // ---- L27 RMut<'a> ------------------------------------------------------------------------------
 
@@ -296,8 +245,6 @@ constexpr MonoTypeLayout MUTABLE_REFERENCE_MONO = mono_layout({
     .repr = REPR_TRANSPARENT,
     .reflection = REFLECT_OPAQUE,
 });
-constexpr LayoutGetter MUTABLE_REFERENCE_SLOTS[] = {layout_of<NON_NULL_UNIT>, layout_of<PHANTOM_MUTABLE_UNIT>};
-constexpr SharedVars MUTABLE_REFERENCE_SHARED = shared_vars(MUTABLE_REFERENCE_MONO, MUTABLE_REFERENCE_SLOTS);
 
 // ---- L28 Exactness -----------------------------------------------------------------------------
 
@@ -311,7 +258,6 @@ constexpr MonoTypeLayout EXACTNESS_MONO = mono_layout({
     .data = enum_data(EXACTNESS_STRINGS, "Exact;Above;", EXACTNESS_FIELD_COUNTS, {}),
     .reflection = REFLECT_OPAQUE,
 });
-constexpr SharedVars EXACTNESS_SHARED = shared_vars(EXACTNESS_MONO, {});
 
 // ---- L30 [u8;16]: its length is a const generic -------------------------------------------------
 
@@ -353,8 +299,6 @@ constexpr MonoTypeLayout BYTE_ARRAY_16_MONO = mono_layout({
     .phantom_fields = ARRAY_PHANTOM,
     .repr = REPR_PRIMITIVE,
 });
-constexpr LayoutGetter BYTE_ARRAY_16_SLOTS[] = {layout_of<U8>};
-constexpr SharedVars BYTE_ARRAY_16_SHARED = shared_vars(BYTE_ARRAY_16_MONO, BYTE_ARRAY_16_SLOTS, BYTE_ARRAY_CONSTANTS);
 
 // ---- L33 AtomicUsize ---------------------------------------------------------------------------
 
@@ -365,8 +309,6 @@ constexpr MonoTypeLayout ATOMIC_USIZE_MONO = mono_layout({
     .data = struct_data(TUPLE_FIELD_OF_FIRST_SLOT),
     .repr = REPR_TRANSPARENT,
 });
-constexpr LayoutGetter ATOMIC_USIZE_SLOTS[] = {layout_of<USIZE>};
-constexpr SharedVars ATOMIC_USIZE_SHARED = shared_vars(ATOMIC_USIZE_MONO, ATOMIC_USIZE_SLOTS);
 
 // ---- L34 () ------------------------------------------------------------------------------------
 
@@ -376,7 +318,6 @@ constexpr MonoTypeLayout UNIT_MONO = mono_layout({
     .strings = NO_STRINGS,
     .data = struct_data({}),
 });
-constexpr SharedVars UNIT_SHARED = shared_vars(UNIT_MONO, {});
 
 // ---- L36 &'a mut () ----------------------------------------------------------------------------
 
@@ -390,90 +331,80 @@ constexpr MonoTypeLayout MUTABLE_UNIT_REFERENCE_MONO = mono_layout({
     .repr = REPR_PRIMITIVE,
     .reflection = REFLECT_DEREF_FIRST_SLOT,
 });
-constexpr LayoutGetter MUTABLE_UNIT_REFERENCE_SLOTS[] = {layout_of<UNIT>};
-constexpr SharedVars MUTABLE_UNIT_REFERENCE_SHARED =
-        shared_vars(MUTABLE_UNIT_REFERENCE_MONO, MUTABLE_UNIT_REFERENCE_SLOTS);
 
-// ---- The layouts: sizes, alignments and what differs between instances -------------------------
+// ---- The layouts: the records they describe, their slots (in the order that
+// each type's fields number them) and what differs between instances --------------------------------
 
-constinit const TypeLayout BYTE_VECTOR =
-        type_layout<BYTE_VECTOR>({.mono = VECTOR_MONO, .shared = BYTE_VECTOR_SHARED, .size = 32, .alignment = 8});
-constinit const TypeLayout OPTIONAL_RSTRING = type_layout<OPTIONAL_RSTRING>(
-        {.mono = OPTIONAL_MONO, .shared = OPTIONAL_RSTRING_SHARED, .size = 40, .alignment = 8,
-         .discriminants = discriminants(OPTIONAL_DISCRIMINANTS)});
-constinit const TypeLayout BOOL =
-        type_layout<BOOL>({.mono = BOOL_MONO, .shared = BOOL_SHARED, .size = 1, .alignment = 1});
-constinit const TypeLayout OPTIONAL_U64 = type_layout<OPTIONAL_U64>(
-        {.mono = OPTIONAL_MONO, .shared = OPTIONAL_U64_SHARED, .size = 16, .alignment = 8,
-         .discriminants = discriminants(OPTIONAL_DISCRIMINANTS)});
-constinit const TypeLayout NON_NULL_U8 = type_layout<NON_NULL_U8>(
-        {.mono = NON_NULL_MONO, .shared = NON_NULL_U8_SHARED, .size = 8, .alignment = 8, .nonzero = true});
-constinit const TypeLayout USIZE =
-        type_layout<USIZE>({.mono = USIZE_MONO, .shared = USIZE_SHARED, .size = 8, .alignment = 8});
-constinit const TypeLayout VECTOR_TABLE_REFERENCE = type_layout<VECTOR_TABLE_REFERENCE>(
-        {.mono = PREFIX_REFERENCE_MONO, .shared = VECTOR_TABLE_REFERENCE_SHARED, .size = 8, .alignment = 8,
-         .nonzero = true});
-constinit const TypeLayout PHANTOM_U8 =
-        type_layout<PHANTOM_U8>({.mono = PHANTOM_DATA_MONO, .shared = PHANTOM_U8_SHARED, .size = 0, .alignment = 1});
-constinit const TypeLayout NON_NULL_MATCH = type_layout<NON_NULL_MATCH>(
-        {.mono = NON_NULL_MONO, .shared = NON_NULL_MATCH_SHARED, .size = 8, .alignment = 8, .nonzero = true});
-constinit const TypeLayout PHANTOM_MATCH = type_layout<PHANTOM_MATCH>(
-        {.mono = PHANTOM_DATA_MONO, .shared = PHANTOM_MATCH_SHARED, .size = 0, .alignment = 1});
-constinit const TypeLayout U8 = type_layout<U8>({.mono = U8_MONO, .shared = U8_SHARED, .size = 1, .alignment = 1});
-constinit const TypeLayout CONST_POINTER_U8 = type_layout<CONST_POINTER_U8>(
-        {.mono = CONST_POINTER_MONO, .shared = CONST_POINTER_U8_SHARED, .size = 8, .alignment = 8});
-// The launcher's table holds four entries.
-constinit const TypeLayout VECTOR_TABLE = type_layout<VECTOR_TABLE>(
-        {.mono = vector_table::MONO, .shared = VECTOR_TABLE_SHARED, .size = 32, .alignment = 8,
-         .accessible_fields = 0xF});
-constinit const TypeLayout CONST_POINTER_MATCH = type_layout<CONST_POINTER_MATCH>(
-        {.mono = CONST_POINTER_MONO, .shared = CONST_POINTER_MATCH_SHARED, .size = 8, .alignment = 8});
+// The length of `[u8;16]`, a constant generic, beside its one slot.
+struct ByteArraySlots {
+    static constexpr LayoutGetter GETTERS[] = {layout_of<U8>};
+    static constexpr std::span<const ConstGeneric> CONSTANTS = BYTE_ARRAY_CONSTANTS;
+};
+
+using FunctionAddress = void (*)();
+
+constinit const TypeLayout BYTE_VECTOR = record_layout<BYTE_VECTOR, FfiVector, VECTOR_MONO,
+        Slots<NON_NULL_U8, USIZE, VECTOR_TABLE_REFERENCE, PHANTOM_U8>>();
+constinit const TypeLayout OPTIONAL_RSTRING = record_layout<OPTIONAL_RSTRING, FfiOptional<FfiString>, OPTIONAL_MONO,
+        Slots<RSTRING>>({.discriminants = discriminants(OPTIONAL_DISCRIMINANTS)});
+constinit const TypeLayout BOOL = record_layout<BOOL, bool, BOOL_MONO>();
+constinit const TypeLayout OPTIONAL_U64 = record_layout<OPTIONAL_U64, FfiOptional<std::uint64_t>, OPTIONAL_MONO,
+        Slots<U64>>({.discriminants = discriminants(OPTIONAL_DISCRIMINANTS)});
+constinit const TypeLayout NON_NULL_U8 = record_layout<NON_NULL_U8, std::uint8_t*, NON_NULL_MONO,
+        Slots<U8, CONST_POINTER_U8>>({.nonzero = true});
+constinit const TypeLayout USIZE = record_layout<USIZE, std::size_t, USIZE_MONO>();
+constinit const TypeLayout VECTOR_TABLE_REFERENCE = record_layout<VECTOR_TABLE_REFERENCE, const VectorOpsTable*,
+        PREFIX_REFERENCE_MONO, Slots<VECTOR_TABLE>>({.nonzero = true});
+constinit const TypeLayout PHANTOM_U8 = record_layout<PHANTOM_U8, ZeroSized, PHANTOM_DATA_MONO, Slots<U8>>();
+constinit const TypeLayout NON_NULL_MATCH = record_layout<NON_NULL_MATCH, MatchItem*, NON_NULL_MONO,
+        Slots<MATCH, CONST_POINTER_MATCH>>({.nonzero = true});
+constinit const TypeLayout PHANTOM_MATCH = record_layout<PHANTOM_MATCH, ZeroSized, PHANTOM_DATA_MONO, Slots<MATCH>>();
+constinit const TypeLayout U8 = record_layout<U8, std::uint8_t, U8_MONO>();
+constinit const TypeLayout CONST_POINTER_U8 =
+        record_layout<CONST_POINTER_U8, const std::uint8_t*, CONST_POINTER_MONO, Slots<U8>>();
+constinit const TypeLayout VECTOR_TABLE = record_layout<VECTOR_TABLE, VectorOpsTable, vector_table::MONO,
+        Slots<FUNCTION_POINTER, TYPE_ID, UNSAFE_FUNCTION_POINTER, MUTABLE_REFERENCE, USIZE, EXACTNESS>>();
+constinit const TypeLayout CONST_POINTER_MATCH =
+        record_layout<CONST_POINTER_MATCH, const MatchItem*, CONST_POINTER_MONO, Slots<MATCH>>();
 constinit const TypeLayout TYPE_ID =
-        type_layout<TYPE_ID>({.mono = TYPE_ID_MONO, .shared = TYPE_ID_SHARED, .size = 24, .alignment = 8});
-constinit const TypeLayout UNSAFE_FUNCTION_POINTER = type_layout<UNSAFE_FUNCTION_POINTER>(
-        {.mono = UNSAFE_FUNCTION_POINTER_MONO, .shared = UNSAFE_FUNCTION_POINTER_SHARED, .size = 8, .alignment = 8,
-         .nonzero = true});
-constinit const TypeLayout MUTABLE_REFERENCE = type_layout<MUTABLE_REFERENCE>(
-        {.mono = MUTABLE_REFERENCE_MONO, .shared = MUTABLE_REFERENCE_SHARED, .size = 8, .alignment = 8,
-         .nonzero = true});
-constinit const TypeLayout EXACTNESS = type_layout<EXACTNESS>(
-        {.mono = EXACTNESS_MONO, .shared = EXACTNESS_SHARED, .size = 4, .alignment = 4,
-         .discriminants = discriminants(EXACTNESS_DISCRIMINANTS)});
-constinit const TypeLayout CONST_POINTER_ATOMIC_USIZE = type_layout<CONST_POINTER_ATOMIC_USIZE>(
-        {.mono = CONST_POINTER_MONO, .shared = CONST_POINTER_ATOMIC_USIZE_SHARED, .size = 8, .alignment = 8});
-constinit const TypeLayout BYTE_ARRAY_16 = type_layout<BYTE_ARRAY_16>(
-        {.mono = BYTE_ARRAY_16_MONO, .shared = BYTE_ARRAY_16_SHARED, .size = 16, .alignment = 1});
-constinit const TypeLayout NON_NULL_UNIT = type_layout<NON_NULL_UNIT>(
-        {.mono = NON_NULL_MONO, .shared = NON_NULL_UNIT_SHARED, .size = 8, .alignment = 8, .nonzero = true});
-constinit const TypeLayout PHANTOM_MUTABLE_UNIT = type_layout<PHANTOM_MUTABLE_UNIT>(
-        {.mono = PHANTOM_DATA_MONO, .shared = PHANTOM_MUTABLE_UNIT_SHARED, .size = 0, .alignment = 1});
-constinit const TypeLayout ATOMIC_USIZE = type_layout<ATOMIC_USIZE>(
-        {.mono = ATOMIC_USIZE_MONO, .shared = ATOMIC_USIZE_SHARED, .size = 8, .alignment = 8});
-constinit const TypeLayout UNIT =
-        type_layout<UNIT>({.mono = UNIT_MONO, .shared = UNIT_SHARED, .size = 0, .alignment = 1});
-constinit const TypeLayout CONST_POINTER_UNIT = type_layout<CONST_POINTER_UNIT>(
-        {.mono = CONST_POINTER_MONO, .shared = CONST_POINTER_UNIT_SHARED, .size = 8, .alignment = 8});
-constinit const TypeLayout MUTABLE_UNIT_REFERENCE = type_layout<MUTABLE_UNIT_REFERENCE>(
-        {.mono = MUTABLE_UNIT_REFERENCE_MONO, .shared = MUTABLE_UNIT_REFERENCE_SHARED, .size = 8, .alignment = 8,
-         .nonzero = true});
+        record_layout<TYPE_ID, TypeIdentity, TYPE_ID_MONO, Slots<CONST_POINTER_ATOMIC_USIZE, BYTE_ARRAY_16>>();
+constinit const TypeLayout UNSAFE_FUNCTION_POINTER =
+        record_layout<UNSAFE_FUNCTION_POINTER, FunctionAddress, UNSAFE_FUNCTION_POINTER_MONO>({.nonzero = true});
+constinit const TypeLayout MUTABLE_REFERENCE = record_layout<MUTABLE_REFERENCE, void*, MUTABLE_REFERENCE_MONO,
+        Slots<NON_NULL_UNIT, PHANTOM_MUTABLE_UNIT>>({.nonzero = true});
+constinit const TypeLayout EXACTNESS =
+        record_layout<EXACTNESS, Exactness, EXACTNESS_MONO>({.discriminants = discriminants(EXACTNESS_DISCRIMINANTS)});
+constinit const TypeLayout CONST_POINTER_ATOMIC_USIZE = record_layout<CONST_POINTER_ATOMIC_USIZE,
+        const std::atomic<std::size_t>*, CONST_POINTER_MONO, Slots<ATOMIC_USIZE>>();
+constinit const TypeLayout BYTE_ARRAY_16 =
+        record_layout<BYTE_ARRAY_16, decltype(TypeIdentity::type_number), BYTE_ARRAY_16_MONO, ByteArraySlots>();
+constinit const TypeLayout NON_NULL_UNIT =
+        record_layout<NON_NULL_UNIT, void*, NON_NULL_MONO, Slots<UNIT, CONST_POINTER_UNIT>>({.nonzero = true});
+constinit const TypeLayout PHANTOM_MUTABLE_UNIT =
+        record_layout<PHANTOM_MUTABLE_UNIT, ZeroSized, PHANTOM_DATA_MONO, Slots<MUTABLE_UNIT_REFERENCE>>();
+constinit const TypeLayout ATOMIC_USIZE =
+        record_layout<ATOMIC_USIZE, std::atomic<std::size_t>, ATOMIC_USIZE_MONO, Slots<USIZE>>();
+constinit const TypeLayout UNIT = record_layout<UNIT, ZeroSized, UNIT_MONO>();
+constinit const TypeLayout CONST_POINTER_UNIT =
+        record_layout<CONST_POINTER_UNIT, const void*, CONST_POINTER_MONO, Slots<UNIT>>();
+constinit const TypeLayout MUTABLE_UNIT_REFERENCE =
+        record_layout<MUTABLE_UNIT_REFERENCE, void*, MUTABLE_UNIT_REFERENCE_MONO, Slots<UNIT>>({.nonzero = true});
 
 }  // namespace
 
 // ---- The layouts that the interfaces' entry tables reach ---------------------------------------
 
-constinit const TypeLayout FUNCTION_POINTER = type_layout<FUNCTION_POINTER>(
-        {.mono = FUNCTION_POINTER_MONO, .shared = FUNCTION_POINTER_SHARED, .size = 8, .alignment = 8, .nonzero = true});
-constinit const TypeLayout RSTRING =
-        type_layout<RSTRING>({.mono = RSTRING_MONO, .shared = RSTRING_SHARED, .size = 32, .alignment = 8});
-constinit const TypeLayout PLUGIN_INFO = type_layout<PLUGIN_INFO>(
-        {.mono = PLUGIN_INFO_MONO, .shared = PLUGIN_INFO_SHARED, .size = 64, .alignment = 8});
-constinit const TypeLayout U64 = type_layout<U64>({.mono = U64_MONO, .shared = U64_SHARED, .size = 8, .alignment = 8});
-constinit const TypeLayout MATCH =
-        type_layout<MATCH>({.mono = MATCH_MONO, .shared = MATCH_SHARED, .size = 136, .alignment = 8});
-constinit const TypeLayout HANDLE_RESULT = type_layout<HANDLE_RESULT>(
-        {.mono = HANDLE_RESULT_MONO, .shared = HANDLE_RESULT_SHARED, .size = 40, .alignment = 8,
-         .discriminants = discriminants(HANDLE_RESULT_DISCRIMINANTS)});
-constinit const TypeLayout MATCH_VECTOR =
-        type_layout<MATCH_VECTOR>({.mono = VECTOR_MONO, .shared = MATCH_VECTOR_SHARED, .size = 32, .alignment = 8});
+constinit const TypeLayout FUNCTION_POINTER =
+        record_layout<FUNCTION_POINTER, FunctionAddress, FUNCTION_POINTER_MONO>({.nonzero = true});
+constinit const TypeLayout RSTRING = record_layout<RSTRING, FfiString, RSTRING_MONO, Slots<BYTE_VECTOR>>();
+constinit const TypeLayout PLUGIN_INFO =
+        record_layout<PLUGIN_INFO, PluginDescription, PLUGIN_INFO_MONO, Slots<RSTRING>>();
+constinit const TypeLayout U64 = record_layout<U64, std::uint64_t, U64_MONO>();
+constinit const TypeLayout MATCH = record_layout<MATCH, MatchItem, MATCH_MONO,
+        Slots<RSTRING, OPTIONAL_RSTRING, BOOL, OPTIONAL_U64>>();
+constinit const TypeLayout HANDLE_RESULT = record_layout<HANDLE_RESULT, SelectionReply, HANDLE_RESULT_MONO,
+        Slots<BOOL, BYTE_VECTOR>>({.discriminants = discriminants(HANDLE_RESULT_DISCRIMINANTS)});
+constinit const TypeLayout MATCH_VECTOR = record_layout<MATCH_VECTOR, FfiVector, VECTOR_MONO,
+        Slots<NON_NULL_MATCH, USIZE, VECTOR_TABLE_REFERENCE, PHANTOM_MATCH>>();
 
 }  // namespace trovex::lib

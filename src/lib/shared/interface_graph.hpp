@@ -1,7 +1,7 @@
 // The type-layout graph that the loader reaches from the header: the layouts
-// that both interfaces share, written once, and the pieces each interface's
-// entry table needs for its own description (`Plugin`) and the graph's root.
-// Built once per interface: `interface_version.hpp` is the interface's own.
+// that both interfaces share, written once, and the pieces that each interface's
+// entry-table description (`Plugin`) and the graph's root need. Built once per
+// interface, with the version that src/lib/CMakeLists.txt gives that build.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +9,7 @@
 
 #include "boundary/type_layout.hpp"
 #include "boundary/vector_table_layout.hpp"
-#include "interface_version.hpp"
+#include "lib/shared/interface_version.hpp"
 
 namespace trovex::lib {
 
@@ -20,7 +20,9 @@ inline constexpr std::string_view STD_PACKAGE = "std;1.0.0";
 
 // The launcher's own records (`Plugin`, `PluginInfo`, `Match`, `HandleResult`, ...)
 // carry the interface's package and version.
-consteval ItemInfo interface_item(std::uint32_t line) { return item_info(INTERFACE_PACKAGE, line, "anyrun_interface"); }
+constexpr ItemInfo interface_item(std::uint32_t line) {
+    return {INTERFACE_PACKAGE.data(), INTERFACE_PACKAGE.size(), line, "anyrun_interface"};
+}
 
 inline constexpr StringsBlob TUPLE_FIELD_STRINGS{"0;"};
 // The tuple field `0`, of the type in slot 0: a wrapper's field or a marker's phantom field.

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 
 #include "lib/shared/library_header.hpp"
 
@@ -25,10 +26,25 @@ void lock(RawLock* lock) {
 }
 // [loader]
 void unlock(RawLock* lock) { lock_state(lock).store(0, std::memory_order_release); }
+// The time `timeout` after now, or the clock's last time point for a timeout
+// that reaches past it.
+std::chrono::steady_clock::time_point deadline_after(Duration timeout) {
+    using Clock = std::chrono::steady_clock;
+    constexpr std::uint32_t NANOSECONDS_PER_SECOND = 1'000'000'000;
+    const Clock::time_point now = Clock::now();
+    const auto room = std::chrono::floor<std::chrono::seconds>(Clock::time_point::max() - now).count();
+    const std::uint64_t carried = timeout.nanoseconds / NANOSECONDS_PER_SECOND;
+    // Both sides are compared before they are added, so that nothing overflows.
+    if (room <= 0 || timeout.seconds >= static_cast<std::uint64_t>(room) ||
+        carried >= static_cast<std::uint64_t>(room) - timeout.seconds)
+        return Clock::time_point::max();
+    return now + std::chrono::seconds(timeout.seconds + carried) +
+           std::chrono::nanoseconds(timeout.nanoseconds % NANOSECONDS_PER_SECOND);
+}
+
 // [loader]
 bool try_lock_for(RawLock* lock, Duration timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout.seconds) +
-                          std::chrono::nanoseconds(timeout.nanoseconds);
+    const auto deadline = deadline_after(timeout);
     while (!try_lock(lock)) {
         if (std::chrono::steady_clock::now() >= deadline) return false;
         sched_yield();

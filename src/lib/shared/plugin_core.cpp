@@ -5,11 +5,15 @@
 #include <string_view>
 #include <type_traits>
 
+#include "boundary/plugin_name.hpp"
 #include "boundary/shared_state.hpp"
 #include "boundary/strings.hpp"
 #include "lib/shared/initialisation_step.hpp"
 #include "lib/shared/query_matching.hpp"
 #include "selection/selection.hpp"
+
+// The boundary's lines on standard error, and the core's own, start with it.
+const char trovex::boundary::PLUGIN_NAME[] = "trovex";
 
 namespace trovex::lib {
 namespace {
@@ -44,24 +48,20 @@ FfiVector matches_for(std::string_view query, const State* state) {
 
 }  // namespace
 
-void start_initialisation(FfiString config_directory) {
-    PLUGIN_STATE.start_initialisation(config_directory, run_initialisation_step);
+void start_initialisation(FfiString config_directory, InitialisationStep step) {
+    PLUGIN_STATE.start_initialisation(config_directory, step);
 }
 
-FfiVector answer_query(FfiString query, StateWait wait) noexcept {
+FfiVector answer_query(FfiString query) noexcept {
     FfiVector results = empty_match_vector();
     try {
         const auto match = [&](const State* state) { return matches_for(view_of(query), state); };
-        if (wait == StateWait::WhileInitialising) {
-            results = PLUGIN_STATE.read(match);
-        } else {
-            results = PLUGIN_STATE.read_once_initialised(std::chrono::steady_clock::now() + INITIALISATION_WAIT_LIMIT,
-                                                         match);
-        }
+        const auto deadline = std::chrono::steady_clock::now() + INITIALISATION_WAIT_LIMIT;
+        results = PLUGIN_STATE.read_once_initialised(deadline, match);
     } catch (const std::exception& failure) {
-        std::fprintf(stderr, "trovex: request failed: %s\n", failure.what());
+        std::fprintf(stderr, "%s: request failed: %s\n", PLUGIN_NAME, failure.what());
     } catch (...) {
-        std::fputs("trovex: request failed: unknown failure\n", stderr);
+        std::fprintf(stderr, "%s: request failed: unknown failure\n", PLUGIN_NAME);
     }
     release_string(query);
     return results;

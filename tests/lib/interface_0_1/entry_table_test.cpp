@@ -2,10 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <string_view>
+#include <thread>
+
 #include "boundary/strings.hpp"
+#include "lib/shared/plugin_core.hpp"
 
 namespace trovex::lib::interface_0_1 {
 namespace {
+
+using namespace std::chrono_literals;
 
 const PluginEntryTable* table_of(const ConstructionResult& result) {
     EXPECT_EQ(result.tag, 0);
@@ -41,6 +49,33 @@ TEST(EntryTable, AQueryIsAnsweredByPolling) {
     EXPECT_EQ(reply.results.length, 0u);  // no initialisation, no State
     reply.results.operations->release(&reply.results);
     EXPECT_EQ(table->poll_matches(id).tag, PollTag::Cancelled);
+    delete table;
+}
+
+std::atomic<bool> step_may_finish{false};
+
+// [initialisation thread] An initialisation that cannot go on, as one reading a
+// file that never ends would.
+State blocked_step(std::string_view) {
+    while (!step_may_finish) std::this_thread::sleep_for(1ms);
+    return State{};
+}
+
+TEST(EntryTable, AQueryWhileAnInitialisationBlocksIsAnsweredWithNoResults) {
+    const PluginEntryTable* table = table_of(construct_entry_table());
+    start_initialisation(make_string("/nonexistent"), blocked_step);
+    const std::uint64_t id = table->get_matches(make_string(":open x"));
+    PollReply reply = table->poll_matches(id);
+    // Far beyond the query's own limit: only a worker that never gives up stays Pending.
+    for (auto give_up = std::chrono::steady_clock::now() + 10s;
+         reply.tag == PollTag::Pending && std::chrono::steady_clock::now() < give_up;
+         reply = table->poll_matches(id)) {
+        std::this_thread::sleep_for(1ms);
+    }
+    step_may_finish = true;
+    ASSERT_EQ(reply.tag, PollTag::Ready);  // its worker has ended: Ready joins it
+    EXPECT_EQ(reply.results.length, 0u);
+    reply.results.operations->release(&reply.results);
     delete table;
 }
 

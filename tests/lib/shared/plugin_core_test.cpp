@@ -21,8 +21,8 @@ struct OneResult {
 
 // The query's results as texts; the vector is released whole, as the launcher of
 // interface 25 drops it.
-std::vector<OneResult> results_of(std::string_view query, StateWait wait) {
-    FfiVector results = answer_query(make_string(query), wait);
+std::vector<OneResult> results_of(std::string_view query) {
+    FfiVector results = answer_query(make_string(query));
     EXPECT_EQ(results.operations, &MATCH_ITEM_VECTOR_OPS);
     std::vector<OneResult> texts;
     for (std::uint64_t index = 0; index < results.length; ++index) {
@@ -37,18 +37,18 @@ std::vector<OneResult> results_of(std::string_view query, StateWait wait) {
 }
 
 TEST(PluginCore, WithoutStateAQueryHasNoResults) {
-    EXPECT_TRUE(results_of(":open x", StateWait::WhileInitialising).empty());
+    EXPECT_TRUE(results_of(":open x").empty());
 }
 
 TEST(PluginCore, TheFirstQueryAfterTheStartSeesTheConfiguredPrefix) {
     const TemporaryDirectory config;
     config.write("trovex.obn", "(prefix: \":go\")");
     start_initialisation(make_string(config.path()));
-    const auto results = results_of(":go  ~/a b", StateWait::ForInitialisationBegun);
+    const auto results = results_of(":go  ~/a b");
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(results[0].title, ":go  ~/a b");
     EXPECT_EQ(results[0].description, "  ~/a b");
-    EXPECT_TRUE(results_of(":open x", StateWait::WhileInitialising).empty());
+    EXPECT_TRUE(results_of(":open x").empty());
 }
 
 TEST(PluginCore, NameAndIconAreNewTextsEqualOnEveryCall) {

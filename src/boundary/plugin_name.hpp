@@ -1,0 +1,10 @@
+// The name of the plugin that the boundary serves, which starts each line the
+// boundary writes to standard error. The library that the boundary is linked
+// into defines it; the boundary itself names no plugin.
+#pragma once
+
+namespace trovex::boundary {
+
+extern const char PLUGIN_NAME[];
+
+}  // namespace trovex::boundary
