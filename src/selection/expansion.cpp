@@ -1,9 +1,9 @@
 // Expanding variables and a leading tilde in the opener's argument. The scan is
 // one pass from left to right; values and defaults are copied, never rescanned.
 #include "selection/environment.hpp"
-#include "selection/character_properties.hpp"
+#include "common/character_properties.hpp"
 #include "selection/selection.hpp"
-#include "selection/quoted_forms.hpp"
+#include "common/log_quoting.hpp"
 #include "common/common.hpp"
 
 namespace trovex {

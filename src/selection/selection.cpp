@@ -1,8 +1,8 @@
 // What selecting the plugin's result does: trim, expand, log, run the opener.
+#include "common/log_quoting.hpp"
 #include "logging/logging.hpp"
-#include "selection/selection.hpp"
 #include "selection/opener_run.hpp"
-#include "selection/quoted_forms.hpp"
+#include "selection/selection.hpp"
 #include "selection/trimming.hpp"
 
 namespace trovex {

@@ -10,7 +10,7 @@
 
 #include "selection/selection.hpp"
 #include "selection/opener_run.hpp"
-#include "selection/quoted_forms.hpp"
+#include "common/log_quoting.hpp"
 #include "selection/trimming.hpp"
 #include "common/common.hpp"
 
