@@ -18,7 +18,9 @@ void open_selection(std::string_view title, std::optional<std::string_view> desc
         emit_event(LogLevel::Error, expansion.error());
     }
     emit_event(LogLevel::Info, "Title: ", QuotedText{title});
-    emit_event(LogLevel::Info, "Argument: ", argument);
+    // Bare, as the opener gets it, but a newline or an escape sequence in it
+    // must not forge lines of the log or reach the terminal of its reader.
+    emit_event(LogLevel::Info, "Argument: ", ControlsEscaped{argument});
     const std::array<std::string_view, 3> words = opener_words(argument);
     emit_event(LogLevel::Info, "Running Command: ", CommandLine{words});
 

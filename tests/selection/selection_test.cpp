@@ -137,6 +137,17 @@ TEST_F(OpenSelection, TitleIsShownInTheQuotedTextForm) {
     EXPECT_EQ(logged.front(), info("Title: \"say \\\"hi\\\"\\t\\\\ it's l\xc3\xa9 \\u{7}\""));
 }
 
+TEST_F(OpenSelection, ArgumentCannotForgeALogLine) {
+    // A newline, then what a line of the log looks like, colours included.
+    const std::string_view forged = "x\n2026-01-01T00:00:00.000000Z \x1b[31mERROR\x1b[0m trovex: forged caf\xc3\xa9";
+    FakeOpener opener;
+    open_selection(":open", forged);
+    EXPECT_EQ(events(), progress_events(R"(":open")",
+                                        "x\\n2026-01-01T00:00:00.000000Z \\u{1b}[31mERROR\\u{1b}[0m trovex: forged caf\xc3\xa9",
+                                        R"("x\n2026-01-01T00:00:00.000000Z \x1b[31mERROR\x1b[0m trovex: forged caf\xc3\xa9")"));
+    EXPECT_EQ(opener.arguments(), Arguments({"open", std::string(forged)}));
+}
+
 TEST_F(OpenSelection, MissingOpenerGivesTheSystemErrorText) {
     const std::filesystem::path empty = std::filesystem::temp_directory_path() / "trovex-no-opener";
     std::filesystem::create_directories(empty);
@@ -170,7 +181,7 @@ TEST_F(OpenSelection, UnsuccessfulEndsAreReportedWithoutDetail) {
 TEST_F(OpenSelection, ArgumentWithNulByteIsNeverHandedToAChild) {
     FakeOpener opener;
     open_selection(":open", " a\0b"sv);
-    EXPECT_EQ(events(), joined(progress_events(R"(":open")", "a\0b"sv, R"("<string-with-nul>")"),
+    EXPECT_EQ(events(), joined(progress_events(R"(":open")", R"(a\0b)", R"("<string-with-nul>")"),
                                {error("nul byte found in provided data")}));
     EXPECT_EQ(opener.arguments(), std::nullopt);
 }
