@@ -121,6 +121,9 @@ TEST(ExpandArgument, FurtherRulesOfTheScan) {
         {"$$$", text("$$")},
         {"$$$$", text("$$")},
         {"${", text("${")},
+        {"${A}${A}${", text("vv${")},                 // a closing brace already passed closes nothing later
+        {"${${A}", error("${A")},
+        {"${${${$A", text("${${${v")},
         {"}${A}{", text("}v{")},
         {"${A:-}", text("v")},
         {"${A:x}", error("A:x")},
@@ -156,6 +159,13 @@ TEST(ExpandArgument, LongNamesAndHugeValues) {
         expanded += "s$s";
     }
     expect_outcome(many_references, text(expanded));
+}
+
+TEST(ExpandArgument, ManyUnclosedBracesAreCopiedAsTheyAre) {
+    setenv("A", "v", 1);
+    std::string unclosed;
+    for (int index = 0; index < 200000; ++index) unclosed += "${";
+    expect_outcome(unclosed + "$A", text(unclosed + "v"));
 }
 
 TEST(ExpandArgument, NotUtf8MessageQuotesTheValueLossily) {
