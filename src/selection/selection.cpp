@@ -6,6 +6,14 @@
 #include "selection/trimming.hpp"
 
 namespace trovex {
+namespace {
+
+// Neither a success nor a failure: the opener ran, and its end went unseen.
+// A launcher that ignores SIGCHLD, or reaps every child itself, causes it.
+constexpr std::string_view STATUS_UNKNOWN =
+    "Exit status unknown: the command ran, but the launcher collected its end before the plugin could wait for it";
+
+}  // namespace
 
 void open_selection(std::string_view title, std::optional<std::string_view> description) {
     const std::string_view trimmed = trim_white_space(description.value_or(std::string_view{}));
@@ -27,6 +35,8 @@ void open_selection(std::string_view title, std::optional<std::string_view> desc
     const OpenerOutcome outcome = run_opener(argument);
     if (const auto* failure = std::get_if<RunFailure>(&outcome)) {
         emit_event(LogLevel::Error, *failure);
+    } else if (std::holds_alternative<OpenerStatusUnknown>(outcome)) {
+        emit_event(LogLevel::Info, STATUS_UNKNOWN);
     } else if (!std::get<OpenerEnded>(outcome).succeeded()) {
         emit_event(LogLevel::Error, "Failed to run command");
     }

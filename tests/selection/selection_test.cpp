@@ -178,6 +178,22 @@ TEST_F(OpenSelection, UnsuccessfulEndsAreReportedWithoutDetail) {
     }
 }
 
+TEST_F(OpenSelection, StatusReapedByTheSystemIsUnknownNotAFailure) {
+    // A launcher that ignores SIGCHLD: its children are reaped without a wait,
+    // and waiting for one fails with ECHILD once it has ended.
+    signal(SIGCHLD, SIG_IGN);
+    for (const std::string_view ending : {"exit 0"sv, "exit 1"sv}) {
+        SCOPED_TRACE(ending);
+        FakeOpener opener(ending);
+        open_selection(":open x", " x");
+        EXPECT_EQ(events(), joined(progress_events(R"(":open x")", "x", R"("x")"),
+                                   {info("Exit status unknown: the command ran, but the launcher collected its end "
+                                         "before the plugin could wait for it")}));
+        EXPECT_EQ(opener.record("runs"), "run\n");
+    }
+    signal(SIGCHLD, SIG_DFL);
+}
+
 TEST_F(OpenSelection, ArgumentWithNulByteIsNeverHandedToAChild) {
     FakeOpener opener;
     open_selection(":open", " a\0b"sv);
