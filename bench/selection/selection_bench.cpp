@@ -1,10 +1,12 @@
 // Selecting a result end to end against a bare spawn and wait of the same fake
-// opener, and the expansion of a typical argument.
+// opener, the expansion of a typical argument, and the expansion of a text of
+// nothing but unclosed "${", whose time must grow as its length does.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -71,6 +73,19 @@ void BM_ExpandArgument(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ExpandArgument);
+
+void BM_ExpandUnclosedBraces(benchmark::State& state) {
+    std::string input;
+    for (std::int64_t index = 0; index < state.range(0) / 2; ++index) input += "${";
+    for (auto _ : state) {
+        trovex::ExpansionResult result = trovex::expand_argument(input);
+        benchmark::DoNotOptimize(result);
+    }
+    state.SetComplexityN(state.range(0));
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ExpandUnclosedBraces)->RangeMultiplier(2)->Range(1 << 15, 1 << 18)->Unit(benchmark::kMicrosecond)
+    ->Complexity();
 
 }  // namespace
 

@@ -1,7 +1,8 @@
-#include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -14,8 +15,10 @@ namespace {
 // Names this short are made NUL-terminated on the stack, without allocating.
 constexpr std::size_t SHORT_NAME_CAPACITY = 64;
 
-// The work buffer that getpwuid_r is given; the lookup is not retried larger.
+// The first work buffer of a user database lookup when sysconf suggests none,
+// and the largest one tried: an entry that needs more is taken as missing.
 constexpr long FALLBACK_PASSWD_BUFFER_SIZE = 512;
+constexpr std::size_t MAX_PASSWD_BUFFER_SIZE = std::size_t{1} << 20;
 
 }  // namespace
 
@@ -32,17 +35,21 @@ std::optional<std::string_view> environment_value(std::string_view name) {
     return std::string_view(value);
 }
 
-std::optional<std::string> user_database_home() {
-    long buffer_size = sysconf(_SC_GETPW_R_SIZE_MAX);
-    if (buffer_size < 0) buffer_size = FALLBACK_PASSWD_BUFFER_SIZE;
-    const auto buffer = std::make_unique<char[]>(static_cast<std::size_t>(buffer_size));
-    passwd entry{};
-    passwd* found = nullptr;
-    if (getpwuid_r(getuid(), &entry, buffer.get(), static_cast<std::size_t>(buffer_size), &found) != 0 ||
-        found == nullptr || entry.pw_dir == nullptr) {
-        return std::nullopt;
+std::optional<std::string> user_database_home(PasswdLookup lookup) {
+    const long suggested = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::size_t buffer_size = static_cast<std::size_t>(suggested > 0 ? suggested : FALLBACK_PASSWD_BUFFER_SIZE);
+    for (;;) {
+        const auto buffer = std::make_unique<char[]>(buffer_size);
+        passwd entry{};
+        passwd* found = nullptr;
+        const int error = lookup(getuid(), &entry, buffer.get(), buffer_size, &found);
+        if (error == ERANGE && buffer_size < MAX_PASSWD_BUFFER_SIZE) {
+            buffer_size = std::min(2 * buffer_size, MAX_PASSWD_BUFFER_SIZE);
+            continue;
+        }
+        if (error != 0 || found == nullptr || entry.pw_dir == nullptr) return std::nullopt;
+        return std::string(entry.pw_dir);
     }
-    return std::string(entry.pw_dir);
 }
 
 }  // namespace trovex::posix

@@ -1,10 +1,10 @@
 // Expanding variables and a leading tilde in the opener's argument. The scan is
 // one pass from left to right; values and defaults are copied, never rescanned.
-#include "selection/environment.hpp"
-#include "selection/character_properties.hpp"
-#include "selection/selection.hpp"
-#include "selection/quoted_forms.hpp"
+#include "common/character_properties.hpp"
 #include "common/common.hpp"
+#include "common/log_quoting.hpp"
+#include "selection/environment.hpp"
+#include "selection/selection.hpp"
 
 namespace trovex {
 namespace {
@@ -45,23 +45,45 @@ BracedReference split_braced(std::string_view braced) {
     return {braced.substr(0, separator), braced.substr(separator + 2)};
 }
 
+// Finds the first "}" at or after a position that only ever moves forward,
+// searching each part of the text at most once: a text of many "${" without a
+// "}" is then read once, not once per "${".
+class ClosingBraces {
+public:
+    explicit ClosingBraces(std::string_view text) : text_(text) {}
+
+    std::size_t first_from(std::size_t position) {
+        if (!searched_ || (found_ != std::string_view::npos && found_ < position)) {
+            found_ = text_.find('}', position);
+            searched_ = true;
+        }
+        return found_;
+    }
+
+private:
+    std::string_view text_;
+    std::size_t found_ = std::string_view::npos;
+    bool searched_ = false;
+};
+
 // Phase 1: the input with its variable references replaced, or the lookup that
 // stopped the scan. `input` contains at least one "$".
 std::variant<std::string, ExpansionError> expand_variables(std::string_view input) {
     std::string expanded;
     expanded.reserve(input.size());
-    std::string_view rest = input;
-    for (std::size_t dollar = rest.find('$'); dollar != std::string_view::npos; dollar = rest.find('$')) {
-        expanded.append(rest.substr(0, dollar));
-        rest.remove_prefix(dollar + 1);
-        if (rest.starts_with('{')) {
-            const std::size_t closing = rest.find('}');
+    ClosingBraces closing_braces(input);
+    std::size_t position = 0;
+    for (std::size_t dollar = input.find('$'); dollar != std::string_view::npos; dollar = input.find('$', position)) {
+        expanded.append(input.substr(position, dollar - position));
+        position = dollar + 1;
+        if (input.substr(position).starts_with('{')) {
+            const std::size_t closing = closing_braces.first_from(position + 1);
             if (closing == std::string_view::npos) {
                 expanded.append("${");
-                rest.remove_prefix(1);
+                position += 1;
                 continue;
             }
-            const BracedReference reference = split_braced(rest.substr(1, closing - 1));
+            const BracedReference reference = split_braced(input.substr(position + 1, closing - position - 1));
             LookupResult looked_up = look_up(reference.name);
             if (const auto* value = std::get_if<std::string_view>(&looked_up)) {
                 expanded.append(*value);
@@ -70,24 +92,24 @@ std::variant<std::string, ExpansionError> expand_variables(std::string_view inpu
             } else {
                 return ExpansionError{std::string(reference.name), std::move(std::get<LookupCause>(looked_up))};
             }
-            rest.remove_prefix(closing + 1);
+            position = closing + 1;
             continue;
         }
-        if (const std::size_t length = name_length(rest); length > 0) {
-            const std::string_view name = rest.substr(0, length);
+        if (const std::size_t length = name_length(input.substr(position)); length > 0) {
+            const std::string_view name = input.substr(position, length);
             LookupResult looked_up = look_up(name);
             if (auto* cause = std::get_if<LookupCause>(&looked_up)) {
                 return ExpansionError{std::string(name), std::move(*cause)};
             }
             expanded.append(std::get<std::string_view>(looked_up));
-            rest.remove_prefix(length);
+            position += length;
             continue;
         }
         // A "$" before anything else stands for itself; "$$" is one "$".
         expanded.push_back('$');
-        if (rest.starts_with('$')) rest.remove_prefix(1);
+        if (input.substr(position).starts_with('$')) position += 1;
     }
-    expanded.append(rest);
+    expanded.append(input.substr(position));
     return expanded;
 }
 

@@ -1,19 +1,22 @@
+#include "common/common.hpp"
 #include "selection/environment.hpp"
 #include "selection/selection.hpp"
-#include "common/common.hpp"
 
 namespace trovex {
+namespace {
+
+bool is_usable(std::string_view home) { return !home.empty() && utf8::is_valid(home); }
+
+}  // namespace
 
 std::optional<std::string> home_directory() {
-    std::optional<std::string> home;
+    // A HOME that cannot be used is treated as unset, as an empty one is.
     if (const std::optional<std::string_view> variable = posix::environment_value("HOME");
-        variable && !variable->empty()) {
-        home.emplace(*variable);
-    } else {
-        home = posix::user_database_home();
-        if (home && home->empty()) home.reset();
+        variable && is_usable(*variable)) {
+        return std::string(*variable);
     }
-    if (home && !utf8::is_valid(*home)) home.reset();
+    std::optional<std::string> home = posix::user_database_home();
+    if (home && !is_usable(*home)) home.reset();
     return home;
 }
 

@@ -11,12 +11,16 @@ struct ChildEnded {
     int raw_status;
 };
 
+// A child that ran, but whose status was collected before the wait could take it:
+// a host that ignores SIGCHLD has the system reap its children itself.
+struct ChildStatusUnknown {};
+
 // Starting the child, or waiting for it, failed with this error number.
 struct SystemFailure {
     int error_number;
 };
 
-using ChildOutcome = std::variant<ChildEnded, SystemFailure>;
+using ChildOutcome = std::variant<ChildEnded, ChildStatusUnknown, SystemFailure>;
 
 // [launcher thread] Starts `program`, searched on PATH as it is now (the C
 // library's default path when PATH is unset), with the argument vector

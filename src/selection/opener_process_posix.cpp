@@ -70,6 +70,8 @@ private:
 ChildOutcome wait_for(pid_t child) {
     int status = 0;
     while (waitpid(child, &status, 0) == -1) {
+        // The child was started, so ECHILD means that its status went elsewhere.
+        if (errno == ECHILD) return ChildStatusUnknown{};
         if (errno != EINTR) return SystemFailure{errno};
     }
     return ChildEnded{status};

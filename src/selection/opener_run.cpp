@@ -33,6 +33,7 @@ OpenerOutcome run_opener(std::string_view argument) {
                                terminated_argument.data(), nullptr};
     const posix::ChildOutcome outcome = posix::run_child(OPENER_PROGRAM, arguments);
     if (const auto* failure = std::get_if<posix::SystemFailure>(&outcome)) return RunFailure{failure->error_number};
+    if (std::holds_alternative<posix::ChildStatusUnknown>(outcome)) return OpenerStatusUnknown{};
     return OpenerEnded{std::get<posix::ChildEnded>(outcome).raw_status};
 }
 

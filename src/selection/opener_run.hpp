@@ -29,7 +29,10 @@ struct OpenerEnded {
     bool succeeded() const { return raw_status == 0; }
 };
 
-using OpenerOutcome = std::variant<OpenerEnded, RunFailure>;
+// The opener ran, but its exit status could not be collected.
+struct OpenerStatusUnknown {};
+
+using OpenerOutcome = std::variant<OpenerEnded, OpenerStatusUnknown, RunFailure>;
 
 // [launcher thread] Runs `trovex open <argument>` and waits for it to end.
 OpenerOutcome run_opener(std::string_view argument);

@@ -63,9 +63,9 @@ private:
 // `input`, which must then outlive it.
 ExpansionResult expand_argument(std::string_view input);
 
-// [launcher thread] The user's home directory: HOME when set and not empty, else
-// the user database's entry for the real user id; nothing when neither gives a
-// non-empty UTF-8 text.
+// [launcher thread] The user's home directory: HOME when it is a non-empty UTF-8
+// text, else the user database's entry for the real user id when that is one;
+// nothing otherwise.
 std::optional<std::string> home_directory();
 
 }  // namespace trovex

@@ -1,6 +1,6 @@
 #include "selection/trimming.hpp"
 
-#include "selection/character_properties.hpp"
+#include "common/character_properties.hpp"
 #include "common/common.hpp"
 
 namespace trovex {

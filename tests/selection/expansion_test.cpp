@@ -121,6 +121,9 @@ TEST(ExpandArgument, FurtherRulesOfTheScan) {
         {"$$$", text("$$")},
         {"$$$$", text("$$")},
         {"${", text("${")},
+        {"${A}${A}${", text("vv${")},                 // a closing brace already passed closes nothing later
+        {"${${A}", error("${A")},
+        {"${${${$A", text("${${${v")},
         {"}${A}{", text("}v{")},
         {"${A:-}", text("v")},
         {"${A:x}", error("A:x")},
@@ -158,6 +161,13 @@ TEST(ExpandArgument, LongNamesAndHugeValues) {
     expect_outcome(many_references, text(expanded));
 }
 
+TEST(ExpandArgument, ManyUnclosedBracesAreCopiedAsTheyAre) {
+    setenv("A", "v", 1);
+    std::string unclosed;
+    for (int index = 0; index < 200000; ++index) unclosed += "${";
+    expect_outcome(unclosed + "$A", text(unclosed + "v"));
+}
+
 TEST(ExpandArgument, NotUtf8MessageQuotesTheValueLossily) {
     setenv("BAD", "f\xff", 1);
     const ExpansionResult result = expand_argument("$BAD");
@@ -192,13 +202,6 @@ TEST(ExpandArgument, NothingToExpandGivesTheInputItselfWithoutACopy) {
     EXPECT_NE(copied.text().data(), dollar.data());
 }
 
-TEST(ExpandArgument, TildeStaysWhenThereIsNoHome) {
-    // HOME that is not UTF-8 gives no home directory, and no second try.
-    setenv("HOME", "/home/\xff", 1);
-    expect_outcome("~/x", text("~/x"));
-    expect_outcome("~", text("~"));
-}
-
 TEST(HomeDirectory, HomeVariableFirst) {
     setenv("HOME", "/home/ana", 1);
     EXPECT_EQ(home_directory(), "/home/ana");
@@ -216,9 +219,12 @@ TEST(HomeDirectory, EmptyOrUnsetHomeFallsBackToTheUserDatabase) {
     EXPECT_EQ(home_directory(), expected);
 }
 
-TEST(HomeDirectory, HomeThatIsNotUtf8GivesNothing) {
+TEST(HomeDirectory, HomeThatIsNotUtf8FallsBackToTheUserDatabase) {
+    const std::optional<std::string> expected = database_home();
     setenv("HOME", "/home/\xff", 1);
-    EXPECT_EQ(home_directory(), std::nullopt);
+    EXPECT_EQ(home_directory(), expected);
+    expect_outcome("~/x", text(expected ? *expected + "/x" : std::string("~/x")));
+    expect_outcome("~", text(expected ? *expected : std::string("~")));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// libFuzzer target: expansion, trimming and the quoted forms on arbitrary bytes.
+// libFuzzer target: expansion, trimming and the log's forms on arbitrary bytes.
 // Besides the sanitizers' checks it traps when an invariant of the forms breaks.
 #include <stdlib.h>
 
@@ -10,7 +10,7 @@
 
 #include "selection/selection.hpp"
 #include "selection/opener_run.hpp"
-#include "selection/quoted_forms.hpp"
+#include "common/log_quoting.hpp"
 #include "selection/trimming.hpp"
 #include "common/common.hpp"
 
@@ -136,5 +136,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(unquoted(quoted_lossy, true, true) == input);
     require(unquoted(quoted_bytes, false, false) == input);
     require(is_printable_ascii(text_of(trovex::CommandLine{trovex::opener_words(input)})));
+    // The Argument line's form: UTF-8 without a control character, so that it
+    // stays one line and sends the terminal nothing.
+    const std::string controls_escaped = text_of(trovex::ControlsEscaped{input});
+    require(trovex::utf8::is_valid(controls_escaped));
+    for (std::string_view rest = controls_escaped; !rest.empty();) {
+        const trovex::utf8::Decoded decoded = trovex::utf8::decode_first(rest);
+        require(decoded.code_point >= 0x20 && (decoded.code_point < 0x7F || decoded.code_point >= 0xA0));
+        rest.remove_prefix(decoded.length);
+    }
     return 0;
 }

@@ -137,6 +137,17 @@ TEST_F(OpenSelection, TitleIsShownInTheQuotedTextForm) {
     EXPECT_EQ(logged.front(), info("Title: \"say \\\"hi\\\"\\t\\\\ it's l\xc3\xa9 \\u{7}\""));
 }
 
+TEST_F(OpenSelection, ArgumentCannotForgeALogLine) {
+    // A newline, then what a line of the log looks like, colours included.
+    const std::string_view forged = "x\n2026-01-01T00:00:00.000000Z \x1b[31mERROR\x1b[0m trovex: forged caf\xc3\xa9";
+    FakeOpener opener;
+    open_selection(":open", forged);
+    EXPECT_EQ(events(), progress_events(R"(":open")",
+                                        "x\\n2026-01-01T00:00:00.000000Z \\u{1b}[31mERROR\\u{1b}[0m trovex: forged caf\xc3\xa9",
+                                        R"("x\n2026-01-01T00:00:00.000000Z \x1b[31mERROR\x1b[0m trovex: forged caf\xc3\xa9")"));
+    EXPECT_EQ(opener.arguments(), Arguments({"open", std::string(forged)}));
+}
+
 TEST_F(OpenSelection, MissingOpenerGivesTheSystemErrorText) {
     const std::filesystem::path empty = std::filesystem::temp_directory_path() / "trovex-no-opener";
     std::filesystem::create_directories(empty);
@@ -167,10 +178,26 @@ TEST_F(OpenSelection, UnsuccessfulEndsAreReportedWithoutDetail) {
     }
 }
 
+TEST_F(OpenSelection, StatusReapedByTheSystemIsUnknownNotAFailure) {
+    // A launcher that ignores SIGCHLD: its children are reaped without a wait,
+    // and waiting for one fails with ECHILD once it has ended.
+    signal(SIGCHLD, SIG_IGN);
+    for (const std::string_view ending : {"exit 0"sv, "exit 1"sv}) {
+        SCOPED_TRACE(ending);
+        FakeOpener opener(ending);
+        open_selection(":open x", " x");
+        EXPECT_EQ(events(), joined(progress_events(R"(":open x")", "x", R"("x")"),
+                                   {info("Exit status unknown: the command ran, but the launcher collected its end "
+                                         "before the plugin could wait for it")}));
+        EXPECT_EQ(opener.record("runs"), "run\n");
+    }
+    signal(SIGCHLD, SIG_DFL);
+}
+
 TEST_F(OpenSelection, ArgumentWithNulByteIsNeverHandedToAChild) {
     FakeOpener opener;
     open_selection(":open", " a\0b"sv);
-    EXPECT_EQ(events(), joined(progress_events(R"(":open")", "a\0b"sv, R"("<string-with-nul>")"),
+    EXPECT_EQ(events(), joined(progress_events(R"(":open")", R"(a\0b)", R"("<string-with-nul>")"),
                                {error("nul byte found in provided data")}));
     EXPECT_EQ(opener.arguments(), std::nullopt);
 }

@@ -1,33 +1,9 @@
 #include "quoted_text.hpp"
 
-#include <cstdio>
+#include "common/terminal_quoting.hpp"
 
 namespace trovex::check_config {
 
-std::string quoted_in_notation(std::string_view text) {
-    std::string out = "\"";
-    for (const char character : text) {
-        switch (character) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            case '\0': out += "\\0"; break;
-            default: {
-                const auto byte = static_cast<unsigned char>(character);
-                if (byte < 0x20 || byte == 0x7F) {
-                    char escape[16];
-                    std::snprintf(escape, sizeof escape, "\\u{%x}", byte);
-                    out += escape;
-                } else {
-                    out += character;
-                }
-            }
-        }
-    }
-    out += '"';
-    return out;
-}
+std::string quoted_in_notation(std::string_view text) { return trovex::quoted_in_notation(text); }
 
 }  // namespace trovex::check_config

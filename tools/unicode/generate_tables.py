@@ -1,12 +1,12 @@
 #!/usr/bin/env python3
-"""Writes src/selection/unicode_tables.cpp from the Unicode Character Database.
+"""Writes src/common/unicode_tables.cpp from the Unicode Character Database.
 
-The opener trims, recognises variable names and escapes quoted texts by
+The plugin trims, recognises variable names and escapes quoted texts by
 Unicode 15.0 character data. This script turns the database files into sorted
 tables of code point ranges, so that the plugin carries only what it asks.
 
-    python3 tools/unicode/generate_tables.py > src/selection/unicode_tables.cpp
-    python3 tools/unicode/generate_tables.py --check src/selection/unicode_tables.cpp
+    python3 tools/unicode/generate_tables.py > src/common/unicode_tables.cpp
+    python3 tools/unicode/generate_tables.py --check src/common/unicode_tables.cpp
 
 With --check it compares the committed file with what it would write now and
 exits 0 when they agree, 1 when they differ, and 77 (skip) when the database
@@ -20,7 +20,7 @@ import sys
 EXPECTED_VERSION = "15.0.0"
 SKIP = 77
 
-# The general categories that the opener asks about, named as in the C++
+# The general categories that the plugin asks about, named as in the C++
 # enumeration GeneralCategory: the numeric ones (name characters) and those
 # that the quoted forms escape.
 TRACKED_CATEGORIES = ["Nd", "Nl", "No", "Cc", "Cf", "Cs", "Co", "Zl", "Zp", "Zs", "Cn"]
@@ -158,8 +158,8 @@ def generate(directory):
         f"// Made by tools/unicode/generate_tables.py from the Unicode Character Database {EXPECTED_VERSION}\n"
         "// (UnicodeData.txt, PropList.txt and DerivedCoreProperties.txt, as installed in\n"
         "// /usr/share/unicode by Debian's unicode-data 15.0.0). To remake it:\n"
-        "//   python3 tools/unicode/generate_tables.py > src/selection/unicode_tables.cpp\n"
-        '#include "selection/unicode_tables.hpp"\n\n'
+        "//   python3 tools/unicode/generate_tables.py > src/common/unicode_tables.cpp\n"
+        '#include "common/unicode_tables.hpp"\n\n'
         "namespace trovex::unicode {\n\n"
         "using enum GeneralCategory;\n\n"
         + "\n".join(tables)

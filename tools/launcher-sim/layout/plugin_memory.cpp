@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "common/common.hpp"
+
 namespace launcher_sim::layout {
 namespace {
 
@@ -11,40 +13,7 @@ constexpr std::size_t MAX_TEXT = 4096;
 
 }  // namespace
 
-bool is_utf8(std::string_view text) {
-    std::size_t position = 0;
-    while (position < text.size()) {
-        const auto lead = static_cast<std::uint8_t>(text[position]);
-        std::size_t length = 0;
-        std::uint32_t code_point = 0;
-        if (lead < 0x80) {
-            ++position;
-            continue;
-        } else if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-            code_point = lead & 0x1F;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            code_point = lead & 0x0F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            code_point = lead & 0x07;
-        } else {
-            return false;
-        }
-        if (text.size() - position < length) return false;
-        for (std::size_t next = 1; next < length; ++next) {
-            const auto continuation = static_cast<std::uint8_t>(text[position + next]);
-            if ((continuation & 0xC0) != 0x80) return false;
-            code_point = code_point << 6 | (continuation & 0x3F);
-        }
-        const std::uint32_t smallest = length == 3 ? 0x800 : length == 4 ? 0x10000 : 0x80;
-        if (code_point < smallest || code_point > 0x10FFFF || (code_point >= 0xD800 && code_point <= 0xDFFF))
-            return false;
-        position += length;
-    }
-    return true;
-}
+bool is_utf8(std::string_view text) { return trovex::utf8::is_valid(text); }
 
 bool PluginMemory::fail(const std::string& what) {
     if (!failure_) failure_ = "malformed layout graph: " + (place_.empty() ? what : place_ + ": " + what);

@@ -1,4 +1,4 @@
-#include "selection/character_properties.hpp"
+#include "common/character_properties.hpp"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // forms rely on.
 #pragma once
 
-#include "selection/unicode_tables.hpp"
+#include "common/unicode_tables.hpp"
 
 namespace trovex::unicode {
 

@@ -4,10 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/common.hpp"
-#include "logging/logging.hpp"
-#include "selection/opener_run.hpp"
-#include "selection/quoted_forms.hpp"
+#include "common/log_quoting.hpp"
 
 namespace trovex {
 namespace {
@@ -75,6 +72,25 @@ TEST(QuotedLossy, EscapesTheSingleQuoteAndEachByteThatIsNotUtf8) {
     }
 }
 
+TEST(ControlsEscaped, EscapesOnlyControlCharactersAndAddsNoQuotes) {
+    const struct {
+        std::string_view text;
+        std::string_view written;
+    } cases[] = {
+        {"", ""},
+        {"/home/ana/notes.pdf", "/home/ana/notes.pdf"},
+        {"say \"hi\" \\ it's", "say \"hi\" \\ it's"},
+        {"caf\xc3\xa9 \u00a0\u0301\u200b\U0001f600", "caf\xc3\xa9 \u00a0\u0301\u200b\U0001f600"},
+        {"\0\t\n\r"sv, R"(\0\t\n\r)"},
+        {"\x1b[31m\x7f\xc2\x85", R"(\u{1b}[31m\u{7f}\u{85})"},
+        {"f\xff", R"(f\xFF)"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(test.text)));
+        EXPECT_EQ(text_of(ControlsEscaped{test.text}), test.written);
+    }
+}
+
 TEST(QuotedBytes, EscapesByByte) {
     const struct {
         std::string_view word;
@@ -96,21 +112,14 @@ TEST(QuotedBytes, EscapesByByte) {
 }
 
 TEST(CommandLine, QuotesEachWordAndShowsAWordWithNulAsAPlaceholder) {
-    EXPECT_EQ(text_of(CommandLine{opener_words("/home/ana/notes.pdf")}), R"("trovex" "open" "/home/ana/notes.pdf")");
-    EXPECT_EQ(text_of(CommandLine{opener_words("")}), R"("trovex" "open" "")");
-    EXPECT_EQ(text_of(CommandLine{opener_words("caf\xc3\xa9")}), R"("trovex" "open" "caf\xc3\xa9")");
-    EXPECT_EQ(text_of(CommandLine{opener_words("a\0b"sv)}), R"("trovex" "open" "<string-with-nul>")");
-}
-
-TEST(SystemErrorText, DescriptionThenTheNumber) {
-    EXPECT_EQ(text_of(SystemErrorText{2}), "No such file or directory (os error 2)");
-    EXPECT_EQ(text_of(SystemErrorText{13}), "Permission denied (os error 13)");
-    EXPECT_EQ(text_of(SystemErrorText{4242}), "Unknown error 4242 (os error 4242)");
-}
-
-TEST(RunFailure, NamesTheSystemErrorOrTheNulByte) {
-    EXPECT_EQ(text_of(RunFailure{2}), "No such file or directory (os error 2)");
-    EXPECT_EQ(text_of(RunFailure{std::nullopt}), "nul byte found in provided data");
+    const auto command = [](std::string_view argument) {
+        const std::array<std::string_view, 3> words = {"trovex", "open", argument};
+        return text_of(CommandLine{words});
+    };
+    EXPECT_EQ(command("/home/ana/notes.pdf"), R"("trovex" "open" "/home/ana/notes.pdf")");
+    EXPECT_EQ(command(""), R"("trovex" "open" "")");
+    EXPECT_EQ(command("caf\xc3\xa9"), R"("trovex" "open" "caf\xc3\xa9")");
+    EXPECT_EQ(command("a\0b"sv), R"("trovex" "open" "<string-with-nul>")");
 }
 
 }  // namespace

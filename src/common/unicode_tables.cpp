@@ -2,8 +2,8 @@
 // Made by tools/unicode/generate_tables.py from the Unicode Character Database 15.0.0
 // (UnicodeData.txt, PropList.txt and DerivedCoreProperties.txt, as installed in
 // /usr/share/unicode by Debian's unicode-data 15.0.0). To remake it:
-//   python3 tools/unicode/generate_tables.py > src/selection/unicode_tables.cpp
-#include "selection/unicode_tables.hpp"
+//   python3 tools/unicode/generate_tables.py > src/common/unicode_tables.cpp
+#include "common/unicode_tables.hpp"
 
 namespace trovex::unicode {
 

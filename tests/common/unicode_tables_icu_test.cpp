@@ -6,8 +6,8 @@
 #include <span>
 #include <vector>
 
-#include "selection/character_properties.hpp"
-#include "selection/unicode_tables.hpp"
+#include "common/character_properties.hpp"
+#include "common/unicode_tables.hpp"
 
 namespace trovex::unicode {
 namespace {

@@ -13,7 +13,7 @@ struct CodePointRange {
     char32_t last;
 };
 
-// The general categories that the opener asks about; every other one is Other.
+// The general categories that the plugin asks about; every other one is Other.
 enum class GeneralCategory : std::uint8_t { Other, Nd, Nl, No, Cc, Cf, Cs, Co, Zl, Zp, Zs, Cn };
 
 // The code points from `first` to `last` that share one general category.

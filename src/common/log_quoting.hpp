@@ -1,5 +1,5 @@
-// The quoted forms in which the log shows texts, each a part for emit_event that
-// builds its text only when the event is written.
+// The forms in which the log shows texts, each a part for emit_event that builds
+// its text only when the event is written. Every form keeps a line one line.
 #pragma once
 
 #include <span>
@@ -21,6 +21,14 @@ struct QuotedText {
 // single quote escaped too; bytes that are not UTF-8 are written as \xNN.
 struct QuotedLossy {
     std::string_view value;
+    void append_to(std::string& out) const;
+};
+
+// A text as it is, without quotes, but with its control characters escaped as
+// QuotedText escapes them and bytes that are not UTF-8 written as \xNN, so that
+// the text can neither end the line nor send the terminal a sequence.
+struct ControlsEscaped {
+    std::string_view text;
     void append_to(std::string& out) const;
 };
 
