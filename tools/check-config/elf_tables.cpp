@@ -36,19 +36,20 @@ std::variant<ElfTables, NotLoaded> read_elf_tables(FileBytes& file) {
     if (std::optional<NotLoaded> unloadable = unloadable_header(header)) return *unloadable;
 
     ElfTables tables;
-    const bool segments_read = for_each_record<Elf64_Phdr>(file, header.e_phoff, header.e_phnum, [&](const auto& segment) {
+    const auto keep_loadable = [&](const Elf64_Phdr& segment) {
         if (segment.p_type == PT_LOAD) tables.loadable_segments.push_back(segment);
         return false;
-    });
-    if (!segments_read) return NotLoaded{"its program headers lie beyond the end of the file"};
+    };
+    if (!for_each_record<Elf64_Phdr>(file, header.e_phoff, header.e_phnum, keep_loadable))
+        return NotLoaded{"its program headers lie beyond the end of the file"};
     if (tables.loadable_segments.empty()) return NotLoaded{"it has no loadable segment"};
     // Only tools read the section headers: a library loads without them, but
     // the check then cannot find its symbols, and says so later.
-    const bool sections_read = for_each_record<Elf64_Shdr>(file, header.e_shoff, header.e_shnum, [&](const auto& section) {
+    const auto keep = [&](const Elf64_Shdr& section) {
         tables.sections.push_back(section);
         return false;
-    });
-    if (!sections_read) tables.sections.clear();
+    };
+    if (!for_each_record<Elf64_Shdr>(file, header.e_shoff, header.e_shnum, keep)) tables.sections.clear();
     return tables;
 }
 

@@ -31,7 +31,8 @@ struct DynamicSymbols {
     std::string names;
 };
 
-std::variant<DynamicSymbols, HeaderReading> dynamic_symbols(FileBytes& file, const ElfTables& tables) {
+// Finds the dynamic symbol table and reads its names; the reading to report when it cannot.
+std::optional<HeaderReading> find_dynamic_symbols(FileBytes& file, const ElfTables& tables, DynamicSymbols& found) {
     if (tables.sections.empty())
         return UnreadableHeader{"its section headers are missing or lie beyond the end of the file, so its symbols "
                                 "cannot be read"};
@@ -44,7 +45,8 @@ std::variant<DynamicSymbols, HeaderReading> dynamic_symbols(FileBytes& file, con
             return UnreadableHeader{"its dynamic symbol table is larger than any library's"};
         std::optional<std::string> name_bytes = file.read(names.sh_offset, static_cast<std::size_t>(names.sh_size));
         if (!name_bytes) return UnreadableHeader{"its dynamic symbol names lie beyond the end of the file"};
-        return DynamicSymbols{&section, std::move(*name_bytes)};
+        found = DynamicSymbols{&section, std::move(*name_bytes)};
+        return std::nullopt;
     }
     return NoHeader{"it has no dynamic symbol table"};
 }
@@ -59,18 +61,19 @@ bool is_named_header(const Elf64_Sym& symbol, const std::string& names) {
     return symbol.st_name < names.size() && names.compare(symbol.st_name, HEADER_NAME.size(), HEADER_NAME) == 0;
 }
 
-// The exported header symbol, as the dynamic loader's lookup would find it.
-std::variant<Elf64_Sym, HeaderReading> header_symbol(FileBytes& file, const DynamicSymbols& symbols) {
-    std::optional<Elf64_Sym> found;
-    const bool read = for_each_record<Elf64_Sym>(file, symbols.table->sh_offset,
-                                                 symbols.table->sh_size / sizeof(Elf64_Sym), [&](const auto& symbol) {
-                                                     if (is_exported(symbol) && is_named_header(symbol, symbols.names))
-                                                         found = symbol;
-                                                     return found.has_value();
-                                                 });
-    if (found) return *found;
-    if (!read) return UnreadableHeader{"its dynamic symbol table lies beyond the end of the file"};
-    return NoHeader{std::string("it exports no symbol ") + HEADER_SYMBOL};
+enum class SymbolSearch { found, absent, table_cut_short };
+
+// Finds the exported header symbol as the dynamic loader's lookup would.
+SymbolSearch find_header_symbol(FileBytes& file, const DynamicSymbols& symbols, Elf64_Sym& header) {
+    bool found = false;
+    const auto is_header = [&](const Elf64_Sym& symbol) {
+        found = is_exported(symbol) && is_named_header(symbol, symbols.names);
+        if (found) header = symbol;
+        return found;
+    };
+    const std::uint64_t count = symbols.table->sh_size / sizeof(Elf64_Sym);
+    const bool read = for_each_record<Elf64_Sym>(file, symbols.table->sh_offset, count, is_header);
+    return found ? SymbolSearch::found : read ? SymbolSearch::absent : SymbolSearch::table_cut_short;
 }
 
 // Whether the packed relative relocations of `section` adjust the word at `address`.
@@ -142,11 +145,11 @@ std::variant<std::uint64_t, UnreadableHeader, NotRelocated> relocated_address(Fi
             return value;
         }
         std::optional<Elf64_Rela> found;
-        for_each_record<Elf64_Rela>(file, section.sh_offset, section.sh_size / sizeof(Elf64_Rela),
-                                    [&](const auto& relocation) {
-                                        if (relocation.r_offset == address) found = relocation;
-                                        return found.has_value();
-                                    });
+        const auto sets_address = [&](const Elf64_Rela& relocation) {
+            if (relocation.r_offset == address) found = relocation;
+            return found.has_value();
+        };
+        for_each_record<Elf64_Rela>(file, section.sh_offset, section.sh_size / sizeof(Elf64_Rela), sets_address);
         if (!found) continue;
         std::variant<std::uint64_t, UnreadableHeader> stored = stored_address(file, symbols, *found);
         if (const auto* unreadable = std::get_if<UnreadableHeader>(&stored)) return *unreadable;
@@ -187,12 +190,15 @@ HeaderReading read_loader_header(FileBytes& file) {
     std::variant<ElfTables, NotLoaded> tables = read_elf_tables(file);
     if (auto* not_loaded = std::get_if<NotLoaded>(&tables)) return std::move(*not_loaded);
     const ElfTables& elf = std::get<ElfTables>(tables);
-    std::variant<DynamicSymbols, HeaderReading> symbols = dynamic_symbols(file, elf);
-    if (auto* reading = std::get_if<HeaderReading>(&symbols)) return std::move(*reading);
-    const DynamicSymbols& dynamic = std::get<DynamicSymbols>(symbols);
-    std::variant<Elf64_Sym, HeaderReading> header = header_symbol(file, dynamic);
-    if (auto* reading = std::get_if<HeaderReading>(&header)) return std::move(*reading);
-    return version_text(file, elf, dynamic, std::get<Elf64_Sym>(header));
+    DynamicSymbols symbols{nullptr, {}};
+    if (std::optional<HeaderReading> reading = find_dynamic_symbols(file, elf, symbols)) return std::move(*reading);
+    Elf64_Sym header{};
+    switch (find_header_symbol(file, symbols, header)) {
+        case SymbolSearch::found: return version_text(file, elf, symbols, header);
+        case SymbolSearch::absent: return NoHeader{"it exports no symbol " + std::string(HEADER_SYMBOL)};
+        case SymbolSearch::table_cut_short: break;
+    }
+    return UnreadableHeader{"its dynamic symbol table lies beyond the end of the file"};
 }
 
 }  // namespace trovex::check_config
