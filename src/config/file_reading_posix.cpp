@@ -1,57 +1,36 @@
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
+#include "common/common.hpp"
+#include "common/file_opening.hpp"
 #include "config/file_reading.hpp"
 
 namespace trovex::config_detail {
-namespace {
 
-constexpr std::size_t READ_CHUNK = 64 * 1024;
+std::variant<std::string, ReadFailure> read_whole_file(const std::string& path) {
+    std::variant<FileDescriptor, FileOpenFailure> opened = open_regular_file(path, O_RDONLY);
+    if (const auto* failure = std::get_if<FileOpenFailure>(&opened)) return ReadFailure{failure->text()};
+    const FileDescriptor& file = std::get<FileDescriptor>(opened);
 
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int descriptor) : descriptor_(descriptor) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() { ::close(descriptor_); }
-
-    int get() const { return descriptor_; }
-
-private:
-    int descriptor_;
-};
-
-}  // namespace
-
-std::variant<std::string, SystemError> read_whole_file(const std::string& path) {
-    int descriptor = -1;
-    do {
-        descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    } while (descriptor < 0 && errno == EINTR);
-    if (descriptor < 0) return SystemError{errno};
-    const FileDescriptor file(descriptor);
-
-    std::string contents;
-    struct stat status {};
-    if (::fstat(file.get(), &status) == 0 && status.st_size > 0)
-        contents.reserve(static_cast<std::size_t>(status.st_size));
-    for (;;) {
-        const std::size_t used = contents.size();
-        contents.resize(used + READ_CHUNK);
-        const ssize_t count = ::read(file.get(), contents.data() + used, READ_CHUNK);
+    // The file's recorded size is not trusted (a growing file, or one in /proc
+    // that reports none): reading stops one byte past the limit whatever it says.
+    std::string contents(CONFIG_FILE_SIZE_LIMIT + 1, '\0');
+    std::size_t used = 0;
+    while (used < contents.size()) {
+        const ssize_t count = ::read(file.get(), contents.data() + used, contents.size() - used);
         if (count < 0) {
-            contents.resize(used);
             if (errno == EINTR) continue;
-            return SystemError{errno};
+            return ReadFailure{system_error_text(errno)};
         }
-        contents.resize(used + static_cast<std::size_t>(count));
-        if (count == 0) return contents;
+        if (count == 0) break;
+        used += static_cast<std::size_t>(count);
     }
+    if (used > CONFIG_FILE_SIZE_LIMIT) return ReadFailure{"file is larger than 1 MiB, the most the plugin reads"};
+    contents.resize(used);
+    contents.shrink_to_fit();
+    return contents;
 }
 
 }  // namespace trovex::config_detail

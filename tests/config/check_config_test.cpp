@@ -1,15 +1,18 @@
 // The configuration check a user runs: what it reports about the configuration
 // and about the plugin libraries, and how the program finds the directories and ends.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "config/config.hpp"
 #include "configuration_check.hpp"
+#include "failure_reporting.hpp"
 #include "shell_command.hpp"
 #include "plugin_libraries.hpp"
 #include "quoted_text.hpp"
@@ -61,6 +64,43 @@ TEST(ConfigurationCheck, ReportsAnAbsoluteLogUnchangedAndNoLog) {
     EXPECT_NE(check_configuration(directory.path()).report.find("\nlog: /var/tmp/trovex.log\n"), std::string::npos);
     directory.write("trovex.obn", "(prefix: \":o\")");
     EXPECT_NE(check_configuration(directory.path()).report.find("\nlog: none\n"), std::string::npos);
+}
+
+// Files that would hold the check for ever: each is named for what it is.
+TEST(ConfigurationCheck, SaysWhatAFileIsThatItWillNotWaitOn) {
+    const TemporaryDirectory fifo_file;
+    ASSERT_EQ(::mkfifo(fifo_file.file("trovex.obn").c_str(), 0600), 0);
+    const CheckOutcome not_used = check_configuration(fifo_file.path());
+    EXPECT_EQ(not_used.exit_status, FILE_NOT_USED);
+    EXPECT_EQ(not_used.report.rfind(fifo_file.file("trovex.obn") + ": not a regular file but a FIFO\n", 0), 0u)
+        << not_used.report;
+
+    const TemporaryDirectory fifo_log;
+    fifo_log.write("trovex.obn", "(prefix: \":o\", log: Some(\"plugin.log\"))");
+    ASSERT_EQ(::mkfifo(fifo_log.file("plugin.log").c_str(), 0600), 0);
+    const CheckOutcome log_not_opened = check_configuration(fifo_log.path());
+    EXPECT_EQ(log_not_opened.exit_status, LOG_NOT_OPENED);
+    EXPECT_NE(log_not_opened.report.find(": the log " + fifo_log.file("plugin.log") +
+                                         " cannot be opened: not a regular file but a FIFO\nThe plugin fails to "
+                                         "start with this file (\"Failed to open log\"): make `log` name a regular "
+                                         "file.\n"),
+              std::string::npos)
+        << log_not_opened.report;
+}
+
+TEST(ConfigurationCheck, ShowsALogPathWithANulEscapedAndCannotOpenIt) {
+    const TemporaryDirectory directory;
+    directory.write("trovex.obn", "(prefix: \":o\", log: Some(\"a.log\\0.b\"))");
+    const CheckOutcome outcome = check_configuration(directory.path());
+    EXPECT_EQ(outcome.exit_status, LOG_NOT_OPENED);
+    const std::string shown = quoted_in_notation(directory.file("a.log") + "\0.b"s);
+    EXPECT_NE(outcome.report.find("\nlog: " + shown + "\n"), std::string::npos) << outcome.report;
+    EXPECT_NE(outcome.report.find(": the log " + shown + " cannot be opened: file name contained an unexpected NUL "
+                                  "byte\n"),
+              std::string::npos)
+        << outcome.report;
+    EXPECT_EQ(outcome.report.find('\0'), std::string::npos);
+    EXPECT_FALSE(file_exists(directory.file("a.log")));
 }
 
 TEST(ConfigurationCheck, ReportsWhyAFileIsNotUsed) {
@@ -194,24 +234,24 @@ TEST(PluginLibraryReport, SaysWhatEachLibrarySpeaksAndWhatThePluginsListMustName
              "For anyrun before 25.8, the `plugins` list of anyrun's configuration file must name \"libtrovex.so\" "
              "(/d/libtrovex.so).\n"},
         {"a library that is refused anyway still hides a later one of its name",
-         {{"/d", std::vector{library("libtrovex.so", NotLoaded{"/d/libtrovex.so: file too short"})}},
+         {{"/d", std::vector{library("libtrovex.so", NotLoaded{"not an ELF file"})}},
           {"/c", std::vector{library("libtrovex.so", VersionText{"25.9.3"})}}},
-         REPORT_TITLE + "/d/libtrovex.so: cannot be loaded: file too short\n"s + "/c/libtrovex.so" +
+         REPORT_TITLE + "/d/libtrovex.so: cannot be loaded: not an ELF file\n"s + "/c/libtrovex.so" +
              INTERFACE_25_WORDS +
              "For anyrun 25.8 and later, the `plugins` list of anyrun's configuration file must name "
              "\"/c/libtrovex.so\", by its full path: \"libtrovex.so\" alone is /d/libtrovex.so.\n"},
         {"libraries that neither launcher loads",
          {{"/d",
            std::vector{library("libtrovex-0.1.so", VersionText{"0.1.0"}),
-                       library("libtrovex-a.so", NotLoaded{"/d/libtrovex-a.so: invalid ELF header"}),
-                       library("libtrovex-b.so", NoHeader{"/d/libtrovex-b.so: undefined symbol: HEADER"}),
-                       library("libtrovex-c.so", UnreadableVersion{"the version text lies outside the library"}),
+                       library("libtrovex-a.so", NotLoaded{"built for another machine than this one"}),
+                       library("libtrovex-b.so", NoHeader{"it exports no symbol HEADER"}),
+                       library("libtrovex-c.so", UnreadableHeader{"the version text lies outside the library"}),
                        library("libtrovex-d.so", VersionText{"26.0.0"}),
                        library("libtrovex-e.so", VersionText{"25.x\n"}),
                        library("libtrovex-f.so", NotLoaded{"another text"})}}},
          REPORT_TITLE + "/d/libtrovex-0.1.so"s + INTERFACE_0_1_WORDS +
-             "/d/libtrovex-a.so: cannot be loaded: invalid ELF header\n"
-             "/d/libtrovex-b.so: not an anyrun plugin, it has no loader header: undefined symbol: HEADER\n"
+             "/d/libtrovex-a.so: cannot be loaded: built for another machine than this one\n"
+             "/d/libtrovex-b.so: not an anyrun plugin, it has no loader header: it exports no symbol HEADER\n"
              "/d/libtrovex-c.so: its loader header cannot be read: the version text lies outside the library\n"
              "/d/libtrovex-d.so: unknown launcher interface \"26.0.0\", which no anyrun that trovex knows loads\n"
              "/d/libtrovex-e.so: unknown launcher interface \"25.x\\n\", which no anyrun that trovex knows loads\n"
@@ -283,6 +323,20 @@ TEST(CheckProgram, EndsWithStatusOneForAFileNotUsedAndTwoForAUsageError) {
     EXPECT_EQ(help.output.rfind("usage: trovex-check-config [DIRECTORY]\n", 0), 0u) << help.output;
 }
 
+TEST(CheckFailure, EndsWithOneLineAndStatusFourInsteadOfAnAbort) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run_reporting_failures([]() -> int { throw std::bad_alloc(); }), CHECK_FAILED);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "trovex-check-config: out of memory; the check is incomplete\n");
+
+    const TemporaryDirectory directory;
+    directory.write("trovex.obn", "(prefix: \":o\")");
+    const ProgramRun unwritable = testing_support::run_shell_command(
+        "( '" CHECK_CONFIG_PROGRAM "' '" + directory.path() + "' >/dev/full )");
+    EXPECT_EQ(unwritable.exit_status, CHECK_FAILED) << unwritable.output;
+    EXPECT_EQ(unwritable.output, "trovex-check-config: cannot write the report to standard output: No space left on "
+                                 "device; the check is incomplete\n");
+}
+
 // Copies `library` to `name` below `directory`.
 void install_copy(const TemporaryDirectory& directory, const std::string& name, const char* library) {
     std::filesystem::copy_file(library, directory.file(name));
@@ -307,9 +361,9 @@ TEST(CheckProgram, TellsTheInterfaceOfEachLibraryInThePluginDirectories) {
     const std::string config = tree.file("home/.config/anyrun/plugins/");
     const std::string libraries =
         "\n"s + REPORT_TITLE + data + "libtrovex-0.1.so" + INTERFACE_0_1_WORDS + data +
-        "libtrovex-broken.so: cannot be loaded: invalid ELF header\n" + data +
+        "libtrovex-broken.so: cannot be loaded: not an ELF file\n" + data +
         "libtrovex-damaged.so: its loader header cannot be read: the version text lies outside the library\n" +
-        data + "libtrovex-no-header.so: not an anyrun plugin, it has no loader header: undefined symbol: " +
+        data + "libtrovex-no-header.so: not an anyrun plugin, it has no loader header: it exports no symbol " +
         HEADER_SYMBOL + "\n" + data + "libtrovex.so" + OLDER_LIBRARY_WORDS + config + "libtrovex.so" +
         INTERFACE_25_WORDS;
     // What the system's own directories hold is not ours to know.
@@ -338,6 +392,24 @@ TEST(CheckProgram, TellsTheInterfaceOfEachLibraryInThePluginDirectories) {
                                    "log.\n" + libraries), std::string::npos)
         << not_used.output;
     EXPECT_TRUE(not_used.output.ends_with(plugins_list)) << not_used.output;
+}
+
+// Reading a header runs nothing of the library and waits on nothing.
+TEST(CheckProgram, RunsNoConstructorOfALibraryAndWaitsOnNoFifo) {
+    const TemporaryDirectory tree;
+    for (const char* directory : {"data", "data/anyrun", "data/anyrun/plugins"}) tree.make_directory(directory);
+    install_copy(tree, "data/anyrun/plugins/libtrovex-speaks.so", LIBRARY_WITH_CONSTRUCTOR);
+    ASSERT_EQ(::mkfifo(tree.file("data/anyrun/plugins/libtrovex-waits.so").c_str(), 0600), 0);
+    tree.write("trovex.obn", "(prefix: \":o\")");
+
+    const ProgramRun run = run_check_program("XDG_DATA_HOME='" + tree.file("data") + "'", "'" + tree.path() + "'");
+    EXPECT_EQ(run.exit_status, 0) << run.output;
+    const std::string data = tree.file("data/anyrun/plugins/");
+    EXPECT_NE(run.output.find(data + "libtrovex-speaks.so" + INTERFACE_25_WORDS + data +
+                              "libtrovex-waits.so: cannot be loaded: not a regular file but a FIFO\n"),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("constructor"), std::string::npos) << run.output;
 }
 
 }  // namespace

@@ -69,15 +69,43 @@ TEST(LoadConfig, ReadsFromTheWorkingDirectoryForAnEmptyDirectoryText) {
     EXPECT_EQ(std::get<Config>(loaded).prefix, ":here");
 }
 
-TEST(LoadConfig, ReadsALargeFileWhole) {
+TEST(LoadConfig, ReadsAFileOfUpTo1MiBWholeAndRefusesALargerOne) {
     const TemporaryDirectory directory;
     std::string text = "(prefix: \":big\",\n";
-    while (text.size() < 3 * 1024 * 1024) text += "  skipped: [1, 2.5, \"text\", (a: Some('x'))],\n";
+    while (text.size() < 1024 * 1024 - 64) text += "  skipped: [1, 2.5, \"text\", (a: Some('x'))],\n";
     text += "  log: Some(\"at the end\"),\n)\n";
+    text.resize(1024 * 1024, ' ');
     directory.write("trovex.obn", text);
     const std::variant<Config, ConfigError> loaded = load_config(directory.path());
     ASSERT_TRUE(std::holds_alternative<Config>(loaded)) << error_text(loaded);
     EXPECT_EQ(std::get<Config>(loaded), (Config{":big", "at the end"}));
+
+    directory.write("trovex.obn", text + " ");
+    EXPECT_EQ(error_text(load_config(directory.path())), "file is larger than 1 MiB, the most the plugin reads");
+}
+
+// Each of these would hold the reader for ever or without a bound.
+TEST(LoadConfig, RefusesFilesThatNeverEndOrWouldHoldTheReader) {
+    const TemporaryDirectory directory;
+    directory.make_directory("fifo");
+    ASSERT_EQ(::mkfifo(directory.file("fifo/trovex.obn").c_str(), 0600), 0);
+    directory.make_directory("zero");
+    ASSERT_EQ(::symlink("/dev/zero", directory.file("zero/trovex.obn").c_str()), 0);
+    const struct {
+        const char* place;
+        std::string_view error;
+    } cases[] = {
+        {"fifo", "not a regular file but a FIFO"},
+        {"zero", "not a regular file but a character device"},
+    };
+    for (const auto& [place, error] : cases) EXPECT_EQ(error_text(load_config(directory.file(place))), error) << place;
+
+    // A file whose recorded size is 0 and whose content runs to megabytes.
+    if (::access("/proc/kallsyms", R_OK) != 0) GTEST_SKIP() << "this system has no /proc/kallsyms";
+    directory.make_directory("kallsyms");
+    ASSERT_EQ(::symlink("/proc/kallsyms", directory.file("kallsyms/trovex.obn").c_str()), 0);
+    EXPECT_EQ(error_text(load_config(directory.file("kallsyms"))),
+              "file is larger than 1 MiB, the most the plugin reads");
 }
 
 TEST(LoadConfig, ReportsAMissingFileWithTheSystemErrorText) {

@@ -10,27 +10,38 @@
 namespace trovex::check_config {
 namespace {
 
+// A path as it is, unless a control character in it (a NUL, a line feed, an
+// escape sequence) would garble the report: then quoted, with it escaped.
+std::string shown_path(std::string_view path) {
+    for (const char character : path) {
+        const auto byte = static_cast<unsigned char>(character);
+        if (byte < 0x20 || byte == 0x7F) return quoted_in_notation(path);
+    }
+    return std::string(path);
+}
+
 std::string used_report(const std::string& file, std::string_view directory, const Config& config) {
-    std::string report = file;
+    std::string report = shown_path(file);
     report.append(": used\nprefix: ").append(quoted_in_notation(config.prefix)).append("\nlog: ");
     // The log output joins `log` to the directory the same way.
-    report.append(config.log ? join_path(directory, *config.log) : "none").append("\n");
+    report.append(config.log ? shown_path(join_path(directory, *config.log)) : "none").append("\n");
     return report;
 }
 
 // A log that cannot be opened ends the plugin's initialisation: no prefix of
 // this file takes effect, so it is worth a report of its own.
-std::string log_problem_report(const std::string& file, const std::string& log_path, int error_number) {
-    std::string report = file;
-    report.append(": the log ").append(log_path).append(" cannot be opened: ");
-    SystemErrorText{error_number}.append_to(report);
-    report.append("\nThe plugin fails to start with this file (\"Failed to open log\"): create the log's "
-                  "directory or change `log`.\n");
+std::string log_problem_report(const std::string& file, const std::string& log_path, const FileOpenFailure& failure) {
+    std::string report = shown_path(file);
+    report.append(": the log ").append(shown_path(log_path)).append(" cannot be opened: ").append(failure.text());
+    report.append("\nThe plugin fails to start with this file (\"Failed to open log\"): ")
+        .append(failure.kind == FileOpenFailure::Kind::System ? "create the log's directory or change `log`"
+                                                              : "make `log` name a regular file")
+        .append(".\n");
     return report;
 }
 
 std::string not_used_report(const std::string& file, const ConfigError& error) {
-    std::string report = file;
+    std::string report = shown_path(file);
     report.append(": ");
     error.append_to(report);
     report.append("\nThe plugin does not use this file; it takes the defaults: prefix ")
@@ -49,8 +60,8 @@ CheckOutcome check_configuration(std::string_view directory) {
     std::string report = used_report(file, directory, config);
     if (config.log) {
         const std::string log_path = join_path(directory, *config.log);
-        if (const auto error_number = log_open_error(log_path))
-            return {LOG_NOT_OPENED, report + log_problem_report(file, log_path, *error_number)};
+        if (const std::optional<FileOpenFailure> failure = log_open_failure(log_path))
+            return {LOG_NOT_OPENED, report + log_problem_report(file, log_path, *failure)};
     }
     return {FILE_USED, report};
 }

@@ -13,6 +13,7 @@ inline constexpr int FILE_USED = 0;
 inline constexpr int FILE_NOT_USED = 1;
 inline constexpr int USAGE_ERROR = 2;
 inline constexpr int LOG_NOT_OPENED = 3;  // the file is used, but its log cannot be opened
+inline constexpr int CHECK_FAILED = 4;    // the check itself failed, e.g. out of memory, and is incomplete
 
 struct CheckOutcome {
     int exit_status;     // FILE_USED, FILE_NOT_USED or LOG_NOT_OPENED

@@ -4,10 +4,13 @@
 #include <optional>
 #include <string>
 
+#include "common/file_opening.hpp"
+
 namespace trovex::check_config {
 
-// The system error the log output would meet opening `path` for appending
-// (creating it when missing), or nothing when it would succeed. Creates nothing.
-std::optional<int> log_open_error(const std::string& path);
+// Why the log output would fail to open `path` for appending (creating it when
+// missing), or nothing when it would succeed. Creates nothing and never waits
+// on a FIFO or a device.
+std::optional<FileOpenFailure> log_open_failure(const std::string& path);
 
 }  // namespace trovex::check_config

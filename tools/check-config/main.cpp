@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "configuration_check.hpp"
+#include "failure_reporting.hpp"
 #include "plugin_libraries.hpp"
 
 namespace {
@@ -21,7 +22,8 @@ constexpr std::string_view USAGE =
     "file it will use, or why it will not use the file and take the defaults instead.\n"
     "DIRECTORY defaults to $XDG_CONFIG_HOME/anyrun, else ~/.config/anyrun.\n"
     "Exit status: 0 the file is used, 1 it is not used, 2 a usage error,\n"
-    "3 the file is used but its log cannot be opened, so the plugin will not start.\n"
+    "3 the file is used but its log cannot be opened, so the plugin will not start,\n"
+    "4 the check itself failed (out of memory, or its report could not be written).\n"
     "Then it lists the trovex libraries in anyrun's plugin directories with the launcher\n"
     "interface each one speaks, and what the `plugins` list of anyrun's configuration file\n"
     "must name; this part does not change the exit status.\n";
@@ -42,9 +44,7 @@ void print_plugin_libraries() {
     std::fwrite(report.data(), 1, report.size(), stdout);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int check(int argc, char** argv) {
     if (argc > 2) return print_usage(stderr, USAGE_ERROR);
     std::optional<std::string> directory;
     if (argc == 2) {
@@ -64,4 +64,10 @@ int main(int argc, char** argv) {
     std::fflush(stream);
     print_plugin_libraries();
     return outcome.exit_status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return run_reporting_failures([argc, argv] { return check(argc, argv); });
 }

@@ -1,5 +1,5 @@
 // The system's side of the plugin library check: listing a directory, and
-// loading a library to read the version text of its loader header.
+// reading the version text of a library's loader header from its file.
 #pragma once
 
 #include <string>
@@ -16,28 +16,29 @@ struct VersionText {
     std::string text;
 };
 
-// The library cannot be loaded; the dynamic loader's text says why.
+// The file is not a library that the launcher could load, or cannot be read.
 struct NotLoaded {
     std::string reason;
 };
 
-// The library has no loader header; the dynamic loader's text says so.
+// The library exports no loader header.
 struct NoHeader {
     std::string reason;
 };
 
-// The header's version text lies outside the library, so it is not read.
-struct UnreadableVersion {
+// The library exports a header whose version text cannot be read from the file:
+// the header or the text lies outside the library, or a table is damaged.
+struct UnreadableHeader {
     std::string reason;
 };
 
-using HeaderReading = std::variant<VersionText, NotLoaded, NoHeader, UnreadableVersion>;
+using HeaderReading = std::variant<VersionText, NotLoaded, NoHeader, UnreadableHeader>;
 
 // The names in `directory` (without "." and ".."), or the system error of listing it.
 std::variant<std::vector<std::string>, int> directory_entries(const std::string& directory);
 
-// Loads the library at `path` (its constructors run, nothing of it is called)
-// and copies its header's version text; unloads it again.
+// Reads the version text of the header of the library at `path` from the file,
+// loading nothing: none of its code runs. Never waits on a FIFO or a device.
 HeaderReading read_header_version(const std::string& path);
 
 }  // namespace trovex::check_config

@@ -1,53 +1,46 @@
 #include "plugin_library.hpp"
 
 #include <dirent.h>
-#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
-#include <cstdint>
-#include <cstring>
 #include <string_view>
+
+#include "common/common.hpp"
+#include "common/file_opening.hpp"
+#include "loader_header_reading.hpp"
 
 namespace trovex::check_config {
 namespace {
 
-constexpr std::size_t VERSION_TEXT_OFFSET = 72;  // an address, then a length, in the header
-constexpr std::uint64_t LONGEST_VERSION_TEXT = 256;
+// An opened library file, read with pread; the first read error is kept.
+class OpenedFile final : public FileBytes {
+public:
+    OpenedFile(const FileDescriptor& file, std::uint64_t size) : file_(file), size_(size) {}
 
-// The base address of the loaded object that holds `address`, or null when no
-// loaded object does.
-const void* object_holding(const void* address) {
-    Dl_info info{};
-    return ::dladdr(address, &info) != 0 ? info.dli_fbase : nullptr;
-}
+    std::optional<std::string> read(std::uint64_t offset, std::size_t size) override {
+        if (offset > size_ || size > size_ - offset) return std::nullopt;
+        std::string bytes(size, '\0');
+        for (std::size_t done = 0; done < size;) {
+            const ssize_t count = ::pread(file_.get(), bytes.data() + done, size - done,
+                                          static_cast<off_t>(offset + done));
+            if (count < 0 && errno == EINTR) continue;
+            if (count < 0 && error_number_ == 0) error_number_ = errno;
+            if (count <= 0) return std::nullopt;
+            done += static_cast<std::size_t>(count);
+        }
+        return bytes;
+    }
 
-// Whether `size` bytes from `start` lie in one loaded object, the one at `base`;
-// a damaged header must not make the check read memory that is not there.
-bool lies_in_object(const void* start, std::size_t size, const void* base) {
-    const auto* first = static_cast<const char*>(start);
-    return object_holding(first) == base && object_holding(first + size - 1) == base;
-}
+    int error_number() const { return error_number_; }
 
-std::string dynamic_loader_error(const char* fallback) {
-    const char* text = ::dlerror();
-    return text != nullptr ? text : fallback;
-}
-
-HeaderReading read_version_from(const char* header) {
-    const void* base = object_holding(header);
-    if (base == nullptr || !lies_in_object(header, VERSION_TEXT_OFFSET + 16, base))
-        return UnreadableVersion{"the header is cut short"};
-    const char* text = nullptr;
-    std::uint64_t length = 0;
-    std::memcpy(&text, header + VERSION_TEXT_OFFSET, sizeof text);
-    std::memcpy(&length, header + VERSION_TEXT_OFFSET + sizeof text, sizeof length);
-    if (text == nullptr) return UnreadableVersion{"the version text has a null address"};
-    if (length > LONGEST_VERSION_TEXT)
-        return UnreadableVersion{"the version text is " + std::to_string(length) + " bytes long"};
-    if (length > 0 && !lies_in_object(text, length, base))
-        return UnreadableVersion{"the version text lies outside the library"};
-    return VersionText{std::string(text, length)};
-}
+private:
+    const FileDescriptor& file_;
+    std::uint64_t size_;
+    int error_number_ = 0;
+};
 
 }  // namespace
 
@@ -67,15 +60,14 @@ std::variant<std::vector<std::string>, int> directory_entries(const std::string&
 }
 
 HeaderReading read_header_version(const std::string& path) {
-    ::dlerror();
-    // Only our own libraries come here, and they have no constructors beyond the
-    // C++ runtime's; RTLD_NOW also reports a symbol the library lacks.
-    void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) return NotLoaded{dynamic_loader_error("dlopen failed")};
-    const void* header = ::dlsym(handle, HEADER_SYMBOL);
-    HeaderReading reading = header == nullptr ? HeaderReading{NoHeader{dynamic_loader_error("the header is null")}}
-                                              : read_version_from(static_cast<const char*>(header));
-    ::dlclose(handle);
+    const std::variant<FileDescriptor, FileOpenFailure> opened = open_regular_file(path, O_RDONLY);
+    if (const auto* failure = std::get_if<FileOpenFailure>(&opened)) return NotLoaded{failure->text()};
+    const FileDescriptor& file = std::get<FileDescriptor>(opened);
+    struct stat status {};
+    if (::fstat(file.get(), &status) != 0) return NotLoaded{system_error_text(errno)};
+    OpenedFile bytes(file, static_cast<std::uint64_t>(status.st_size));
+    HeaderReading reading = read_loader_header(bytes);
+    if (bytes.error_number() != 0) return NotLoaded{system_error_text(bytes.error_number())};
     return reading;
 }
 

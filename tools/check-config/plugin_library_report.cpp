@@ -14,12 +14,6 @@ constexpr std::string_view INTERFACE_25_LIBRARY = "libtrovex.so";
 constexpr std::string_view INTERFACE_0_1_LIBRARY = "libtrovex-0.1.so";
 constexpr std::string_view PLUGINS_LIST = "the `plugins` list of anyrun's configuration file";
 
-// The dynamic loader starts its texts with the path, which the line already shows.
-std::string_view without_path(std::string_view reason, const std::string& path) {
-    if (reason.starts_with(path) && reason.substr(path.size()).starts_with(": ")) reason.remove_prefix(path.size() + 2);
-    return reason;
-}
-
 std::string interface_description(const PluginLibrary& library, const VersionText& version) {
     switch (launcher_interface(version.text)) {
         case LauncherInterface::generation_25:
@@ -43,11 +37,11 @@ std::string library_line(const std::string& path, const PluginLibrary& library) 
     if (const auto* version = std::get_if<VersionText>(&library.header))
         line += interface_description(library, *version);
     else if (const auto* not_loaded = std::get_if<NotLoaded>(&library.header))
-        line.append("cannot be loaded: ").append(without_path(not_loaded->reason, path));
+        line.append("cannot be loaded: ").append(not_loaded->reason);
     else if (const auto* no_header = std::get_if<NoHeader>(&library.header))
-        line.append("not an anyrun plugin, it has no loader header: ").append(without_path(no_header->reason, path));
+        line.append("not an anyrun plugin, it has no loader header: ").append(no_header->reason);
     else
-        line.append("its loader header cannot be read: ").append(std::get<UnreadableVersion>(library.header).reason);
+        line.append("its loader header cannot be read: ").append(std::get<UnreadableHeader>(library.header).reason);
     return line + "\n";
 }
 
