@@ -41,8 +41,9 @@ struct FileOpenFailure {
 };
 
 // Opens `path` with `flags` (and `mode` when it creates) without waiting: a
-// FIFO or a device is opened non-blocking, then refused, as is anything else
-// that is not a regular file. A directory fails as the system fails it, with
+// FIFO or a device is opened non-blocking, then refused (also when the opening
+// itself fails for want of a reader), as is anything else that is not a
+// regular file. A directory fails as the system fails it, with
 // EISDIR. The descriptor is close-on-exec and blocking again once accepted.
 std::variant<FileDescriptor, FileOpenFailure> open_regular_file(std::string_view path, int flags, mode_t mode = 0);
 

@@ -55,7 +55,15 @@ std::variant<FileDescriptor, FileOpenFailure> open_regular_file(std::string_view
     do {
         descriptor = ::open(terminated.c_str(), flags | O_NONBLOCK | O_CLOEXEC, mode);
     } while (descriptor < 0 && errno == EINTR);
-    if (descriptor < 0) return FileOpenFailure{Kind::System, errno, {}};
+    if (descriptor < 0) {
+        const int error_number = errno;
+        // Opened for writing without waiting, a FIFO that no one reads fails as a
+        // missing device would; what the file is tells the user more.
+        struct stat status {};
+        if (error_number == ENXIO && ::stat(terminated.c_str(), &status) == 0 && !S_ISREG(status.st_mode))
+            return FileOpenFailure{Kind::NotRegular, 0, file_type_name(status.st_mode)};
+        return FileOpenFailure{Kind::System, error_number, {}};
+    }
     FileDescriptor file(descriptor);
 
     struct stat status {};

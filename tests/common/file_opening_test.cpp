@@ -38,9 +38,9 @@ TEST(OpenRegularFile, RefusesAFifoForReadingAndWritingWithoutWaiting) {
     ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
     const FileOpenFailure reading = failure_of(path, O_RDONLY);
     EXPECT_EQ(reading.text(), "not a regular file but a FIFO");
-    // Without a reader, a non-blocking opening for writing fails at once.
-    const FileOpenFailure writing = failure_of(path, O_WRONLY | O_APPEND);
-    EXPECT_EQ(writing.error_number, ENXIO);
+    // Without a reader, a non-blocking opening for writing fails at once; the
+    // failure still says what the file is.
+    EXPECT_EQ(failure_of(path, O_WRONLY | O_APPEND).text(), "not a regular file but a FIFO");
 }
 
 TEST(OpenRegularFile, RefusesDevicesDirectoriesAndANulInThePath) {

@@ -31,11 +31,6 @@ std::optional<FileOpenFailure> log_open_failure(const std::string& path) {
     const FileOpenFailure& failure = std::get<FileOpenFailure>(opened);
     if (failure.kind != FileOpenFailure::Kind::System) return failure;
     if (failure.error_number == ENOENT) return creation_failure(path);
-    // Opened for writing without waiting, a FIFO that no one reads fails as a
-    // missing device would; what the file is tells the user more.
-    struct stat status {};
-    if (failure.error_number == ENXIO && ::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode))
-        return FileOpenFailure{FileOpenFailure::Kind::NotRegular, 0, file_type_name(status.st_mode)};
     return failure;
 }
 
