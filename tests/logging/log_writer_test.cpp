@@ -1,5 +1,5 @@
 #include "logging/log_writer.hpp"
-#include "logging/write_buffer.hpp"
+#include "logging/log_worker.hpp"
 
 #include <gtest/gtest.h>
 
@@ -135,6 +135,15 @@ TEST_F(LogWriterTest, AssigningOverAGuardShutsItsWriterDown) {
     guard.reset();
     other_record->wait_until_closed();
     EXPECT_EQ(other_record->all_bytes(), "second writer\n");
+}
+
+TEST_F(LogWriterTest, TheWriterRunsUntilItsLastGuardIsReleased) {
+    std::optional<LogGuard> second(std::in_place, guard->worker());  // as a re-initialisation keeps the log
+    guard.reset();
+    writer->write_line("still written\n");
+    second.reset();
+    record->wait_until_closed();
+    EXPECT_EQ(record->all_bytes(), "still written\n");
 }
 
 }  // namespace
