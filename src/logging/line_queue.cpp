@@ -46,7 +46,8 @@ void LineQueue::push_locked(LogMessage message) {
     ++queued_;
 }
 
-std::optional<TakenMessage> LineQueue::take_waiting() {
+std::optional<bool> LineQueue::take_waiting(std::vector<LogMessage>& taken) {
+    taken.clear();
     std::unique_lock lock(mutex_);
     while (size_ == 0) {
         if (senders_ == 0) return std::nullopt;
@@ -55,14 +56,19 @@ std::optional<TakenMessage> LineQueue::take_waiting() {
     }
     writer_waiting_ = false;
     const bool was_full = size_ == capacity_;
-    TakenMessage taken{std::move(slots_[head_]), false};
-    head_ = (head_ + 1) % capacity_;
-    --size_;
-    ++taken_;
-    taken.ends_batch = size_ == 0 || (written_ < write_out_at_ && taken_ >= write_out_at_);
+    const bool write_out_waiting = written_ < write_out_at_ && taken_ < write_out_at_;
+    std::size_t count = std::min(size_, MOST_TAKEN_AT_ONCE);
+    if (write_out_waiting) count = std::min<std::uint64_t>(count, write_out_at_ - taken_);
+    for (std::size_t index = 0; index < count; ++index) {
+        taken.push_back(std::move(slots_[head_]));
+        head_ = (head_ + 1) % capacity_;
+    }
+    size_ -= count;
+    taken_ += count;
+    const bool ends_batch = size_ == 0 || (written_ < write_out_at_ && taken_ >= write_out_at_);
     lock.unlock();
     if (was_full) writer_progressed_.notify_all();  // only a full queue has someone waiting for room
-    return taken;
+    return ends_batch;
 }
 
 void LineQueue::mark_taken_written() {

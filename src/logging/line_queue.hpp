@@ -23,12 +23,9 @@ struct LogMessage {
     bool is_shutdown_request = false;
 };
 
-// A message as the writer takes it: whether it ends the batch, so that the writer
-// writes out what it has collected.
-struct TakenMessage {
-    LogMessage message;
-    bool ends_batch;
-};
+// At most this many messages are taken from the queue at once, so that the
+// writer holds few lines beyond the queue's capacity.
+inline constexpr std::size_t MOST_TAKEN_AT_ONCE = 256;
 
 enum class PushOutcome { Queued, Full, NoReceiver };
 
@@ -45,10 +42,12 @@ public:
     // [any thread] Queues the shutdown request, waiting up to `limit` for room.
     PushOutcome push_shutdown_request_within(std::chrono::milliseconds limit);
 
-    // [writer thread] Waits without a time limit for the oldest message; nothing
-    // once the queue is empty and has no sending end left. A batch ends when the
-    // queue runs empty, or when it reaches what a write-out waits for.
-    std::optional<TakenMessage> take_waiting();
+    // [writer thread] Waits without a time limit for messages, then moves the oldest
+    // ones into `taken` (emptied first): as many as are there, up to
+    // MOST_TAKEN_AT_ONCE, and no further than what a write-out waits for. Returns
+    // whether the batch ends with them (the queue ran empty, or a write-out waits for
+    // them); nothing once the queue is empty and has no sending end left.
+    std::optional<bool> take_waiting(std::vector<LogMessage>& taken);
 
     // [writer thread] Every message taken so far is done with: written, or lost to
     // a failed write.

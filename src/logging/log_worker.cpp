@@ -10,22 +10,26 @@ LogWorker::LogWorker(std::shared_ptr<LineQueue> queue, std::unique_ptr<LogSink> 
 }
 
 void LogWorker::run() {
-    while (std::optional<TakenMessage> taken = queue_->take_waiting()) {
-        if (taken->message.is_shutdown_request) break;
-        handle_line(taken->message.line, taken->ends_batch);
+    while (std::optional<bool> ends_batch = queue_->take_waiting(taken_)) {
+        if (handle(taken_, *ends_batch)) break;
     }
     finish();
 }
 
-void LogWorker::handle_line(std::string_view line, bool ends_batch) {
-    // A failed write ends the batch at once and its error is dropped; the line is
+bool LogWorker::handle(const std::vector<LogMessage>& taken, bool ends_batch) {
+    // A failed write ends the batch at once and its error is dropped: the line is
     // lost, and what is still buffered goes out with a later write.
-    const bool failed = add_line(line).has_value();
-    if (!failed && !ends_batch) return;
-    if (!failed) static_cast<void>(write_out());
+    bool last_write_failed = false;
+    for (const LogMessage& message : taken) {
+        if (message.is_shutdown_request) return true;
+        last_write_failed = add_line(message.line).has_value();
+    }
+    if (!ends_batch && !last_write_failed) return false;
+    if (!last_write_failed) static_cast<void>(write_out());
     // Done with every message taken, written or lost, so the flush at exit does
     // not wait for lines that a failed write has given up.
     queue_->mark_taken_written();
+    return false;
 }
 
 std::optional<WriteError> LogWorker::add_line(std::string_view line) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "logging/line_queue.hpp"
 #include "logging/log_sink.hpp"
@@ -25,7 +26,8 @@ public:
     void run();
 
 private:
-    void handle_line(std::string_view line, bool ends_batch);
+    // Returns whether the shutdown request was among `taken`.
+    bool handle(const std::vector<LogMessage>& taken, bool ends_batch);
     // Copies `line` into the buffer when it fits the free space; otherwise writes the
     // buffered bytes first, then writes a line of the buffer's capacity or more
     // straight to the sink and copies a shorter one into the emptied buffer.
@@ -37,6 +39,7 @@ private:
     std::shared_ptr<LineQueue> queue_;
     std::unique_ptr<LogSink> sink_;
     std::string buffer_;
+    std::vector<LogMessage> taken_;
 };
 
 }  // namespace trovex::logging_detail

@@ -11,17 +11,19 @@ namespace {
 
 using namespace std::chrono_literals;
 
-using Taken = std::pair<std::string, bool>;  // the text and whether it ends a batch
-
 // A queue with one sending end, as the writer thread sees it.
 struct SentQueue {
     explicit SentQueue(std::size_t capacity) : queue(capacity) { queue.add_sender(); }
 
-    // The next message's text ("Shutdown" for the request) and whether it ends a batch.
-    Taken take() {
-        std::optional<TakenMessage> taken = queue.take_waiting();
-        if (!taken) return {"<none>", false};
-        return {taken->message.is_shutdown_request ? "Shutdown" : taken->message.line, taken->ends_batch};
+    // The texts of the messages taken at once ("Shutdown" for the request), and
+    // "|" when the batch ends with them.
+    std::string take() {
+        std::vector<LogMessage> taken;
+        const std::optional<bool> ends_batch = queue.take_waiting(taken);
+        if (!ends_batch) return "<none>";
+        std::string texts;
+        for (const LogMessage& message : taken) texts += message.is_shutdown_request ? "Shutdown" : message.line;
+        return *ends_batch ? texts + "|" : texts;
     }
 
     LineQueue queue;
@@ -32,11 +34,15 @@ TEST(LineQueue, HandsMessagesOverInQueueOrderRoundTheBuffer) {
     for (int lap = 0; lap < 3; ++lap) {
         for (const char* line : {"a", "b", "c"}) sent.queue.push_or_drop(line);
         ASSERT_EQ(sent.queue.push_shutdown_request_within(0ms), PushOutcome::Queued);
-        EXPECT_EQ(sent.take(), Taken("a", false));
-        EXPECT_EQ(sent.take(), Taken("b", false));
-        EXPECT_EQ(sent.take(), Taken("c", false));
-        EXPECT_EQ(sent.take(), Taken("Shutdown", true));  // the queue ran empty
+        EXPECT_EQ(sent.take(), "abcShutdown|");
     }
+}
+
+TEST(LineQueue, TakesAtMostSoManyAtOnce) {
+    SentQueue sent(MOST_TAKEN_AT_ONCE + 1);
+    for (std::size_t line = 0; line <= MOST_TAKEN_AT_ONCE; ++line) sent.queue.push_or_drop("x");
+    EXPECT_EQ(sent.take(), std::string(MOST_TAKEN_AT_ONCE, 'x'));
+    EXPECT_EQ(sent.take(), "x|");
 }
 
 TEST(LineQueue, DropsAndCountsLinesWhenFullOrWithoutReceiver) {
@@ -44,9 +50,7 @@ TEST(LineQueue, DropsAndCountsLinesWhenFullOrWithoutReceiver) {
     for (const char* line : {"1", "2", "3", "dropped"}) sent.queue.push_or_drop(line);
     EXPECT_EQ(sent.queue.dropped_lines(), 1u);
     EXPECT_EQ(sent.queue.push_shutdown_request_within(20ms), PushOutcome::Full);
-    EXPECT_EQ(sent.take().first, "1");
-    sent.queue.push_or_drop("4");
-    for (const char* line : {"2", "3", "4"}) EXPECT_EQ(sent.take().first, line);
+    EXPECT_EQ(sent.take(), "123|");
 
     sent.queue.close_receiver();
     sent.queue.push_or_drop("late");
@@ -58,11 +62,10 @@ TEST(LineQueue, TheShutdownRequestWaitsForRoom) {
     SentQueue sent(2);
     sent.queue.push_or_drop("first");
     sent.queue.push_or_drop("second");
-    std::thread writer([&] { sent.take(); });
+    std::thread writer([&] { EXPECT_EQ(sent.take(), "firstsecond|"); });
     EXPECT_EQ(sent.queue.push_shutdown_request_within(10s), PushOutcome::Queued);
     writer.join();
-    EXPECT_EQ(sent.take().first, "second");
-    EXPECT_EQ(sent.take().first, "Shutdown");
+    EXPECT_EQ(sent.take(), "Shutdown|");
 }
 
 TEST(LineQueue, TakingEndsOnceTheLastSenderLeavesAnEmptyQueue) {
@@ -73,8 +76,8 @@ TEST(LineQueue, TakingEndsOnceTheLastSenderLeavesAnEmptyQueue) {
         sent.queue.remove_sender();
         sent.queue.remove_sender();
     });
-    EXPECT_EQ(sent.take().first, "last words");
-    EXPECT_EQ(sent.take().first, "<none>");
+    EXPECT_EQ(sent.take(), "last words|");
+    EXPECT_EQ(sent.take(), "<none>");
     senders.join();
 }
 
@@ -83,11 +86,9 @@ TEST(LineQueue, AWriteOutEndsTheBatchAtWhatWasQueuedBeforeIt) {
     for (const char* line : {"0", "1", "2"}) sent.queue.push_or_drop(line);
     EXPECT_FALSE(sent.queue.wait_until_written(std::chrono::steady_clock::now()));  // nothing is written yet
     sent.queue.push_or_drop("3");
-    EXPECT_EQ(sent.take(), Taken("0", false));
-    EXPECT_EQ(sent.take(), Taken("1", false));
-    EXPECT_EQ(sent.take(), Taken("2", true));
+    EXPECT_EQ(sent.take(), "012|");
     sent.queue.mark_taken_written();
-    EXPECT_EQ(sent.take(), Taken("3", true));
+    EXPECT_EQ(sent.take(), "3|");
     sent.queue.mark_taken_written();
     EXPECT_TRUE(sent.queue.wait_until_written(std::chrono::steady_clock::now()));
 }
@@ -107,12 +108,14 @@ TEST(LineQueue, ManySendersKeepEachOwnOrder) {
         });
     }
     std::vector<int> next_line(sender_count, 0);
-    while (std::optional<TakenMessage> taken = queue.take_waiting()) {
-        const std::string& text = taken->message.line;
-        const int sender = std::stoi(text);
-        const int line = std::stoi(text.substr(text.find(' ') + 1));
-        ASSERT_EQ(line, next_line[sender]) << text;
-        ++next_line[sender];
+    std::vector<LogMessage> taken;
+    while (queue.take_waiting(taken)) {
+        for (const LogMessage& message : taken) {
+            const int sender = std::stoi(message.line);
+            const int line = std::stoi(message.line.substr(message.line.find(' ') + 1));
+            ASSERT_EQ(line, next_line[sender]) << message.line;
+            ++next_line[sender];
+        }
     }
     for (std::thread& sender : senders) sender.join();
     EXPECT_EQ(next_line, std::vector<int>(sender_count, lines_per_sender));
