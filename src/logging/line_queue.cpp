@@ -56,16 +56,16 @@ std::optional<bool> LineQueue::take_waiting(std::vector<LogMessage>& taken) {
     }
     writer_waiting_ = false;
     const bool was_full = size_ == capacity_;
-    const bool write_out_waiting = written_ < write_out_at_ && taken_ < write_out_at_;
+    const bool write_out_waiting = written_ < write_out_at_;
     std::size_t count = std::min(size_, MOST_TAKEN_AT_ONCE);
-    if (write_out_waiting) count = std::min<std::uint64_t>(count, write_out_at_ - taken_);
+    if (write_out_waiting && taken_ < write_out_at_) count = std::min<std::uint64_t>(count, write_out_at_ - taken_);
     for (std::size_t index = 0; index < count; ++index) {
         taken.push_back(std::move(slots_[head_]));
         head_ = (head_ + 1) % capacity_;
     }
     size_ -= count;
     taken_ += count;
-    const bool ends_batch = size_ == 0 || (written_ < write_out_at_ && taken_ >= write_out_at_);
+    const bool ends_batch = size_ == 0 || (write_out_waiting && taken_ >= write_out_at_);
     lock.unlock();
     if (was_full) writer_progressed_.notify_all();  // only a full queue has someone waiting for room
     return ends_batch;

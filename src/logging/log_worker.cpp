@@ -2,11 +2,15 @@
 
 #include <unistd.h>
 
+#include <new>
+
 namespace trovex::logging_detail {
 
 LogWorker::LogWorker(std::shared_ptr<LineQueue> queue, std::unique_ptr<LogSink> sink)
     : queue_(std::move(queue)), sink_(std::move(sink)) {
+    // All the room the writer thread needs, made here: it never allocates.
     buffer_.reserve(WRITE_BUFFER_CAPACITY);
+    taken_.reserve(MOST_TAKEN_AT_ONCE);
 }
 
 void LogWorker::run() {
@@ -50,8 +54,12 @@ std::optional<WriteError> LogWorker::write_out() {
 
 void LogWorker::finish() {
     if (auto failure = write_out()) {
-        const std::string report = "Failed to flush. Error: " + failure->description() + "\n";
-        [[maybe_unused]] const ssize_t ignored = write(STDERR_FILENO, report.data(), report.size());
+        try {
+            const std::string report = "Failed to flush. Error: " + failure->description() + "\n";
+            [[maybe_unused]] const ssize_t ignored = write(STDERR_FILENO, report.data(), report.size());
+        } catch (const std::bad_alloc&) {
+            // No memory for the report: the thread still ends as it should.
+        }
     }
     sink_.reset();  // closes the file
     queue_->close_receiver();
