@@ -102,7 +102,7 @@ TEST_F(LogWriterTest, TheShutdownRequestTakesTheLastFreePlaceOfTheQueue) {
     stall_writer_thread();
     write_numbered_lines(static_cast<int>(LINE_QUEUE_CAPACITY) - 1);
     ::testing::internal::CaptureStdout();
-    guard.reset();  // queued at once; the stalled writer lets the hand-off wait run out
+    guard.reset();  // queued at once; the stalled writer lets the wait for its end run out
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
     writer->write_line("dropped: the queue is full again\n");
     record->release();
@@ -110,7 +110,7 @@ TEST_F(LogWriterTest, TheShutdownRequestTakesTheLastFreePlaceOfTheQueue) {
     EXPECT_EQ(record->all_bytes(), "wake\n" + numbered_lines(static_cast<int>(LINE_QUEUE_CAPACITY) - 1));
 }
 
-TEST_F(LogWriterTest, GivesAStalledWriterOneSecondToTakeTheHandOff) {
+TEST_F(LogWriterTest, GivesAStalledWriterOneSecondToEnd) {
     stall_writer_thread();
     writer->write_line("queued\n");
     ::testing::internal::CaptureStdout();
