@@ -6,13 +6,12 @@
 #include <memory>
 
 #include "logging/line_queue.hpp"
-#include "logging/log_worker.hpp"
 
 namespace trovex::logging_detail {
 
-// [initialisation thread] Watches a started writer at process exit; the first
+// [initialisation thread] Watches the writer of `queue` at process exit; the first
 // call registers the exit handler.
-void flush_at_exit(std::shared_ptr<LineQueue> queue, std::shared_ptr<WriterProgress> progress);
+void flush_at_exit(std::shared_ptr<LineQueue> queue);
 
 // [any thread] What the exit handler does: waits, at most `limit` in all, until
 // every watched writer has written what was queued when it was called.

@@ -1,24 +1,41 @@
 #include "logging/file_sink.hpp"
 
-#include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <variant>
 
 #include "common/common.hpp"
 #include "logging/logging.hpp"
+#include "logging/os_error.hpp"
 
 namespace trovex::logging_detail {
+namespace {
+
+// Without a reader, a FIFO refuses a non-blocking opening for writing with ENXIO,
+// as does a device without its driver or a socket: say what the file is instead.
+FileOpenFailure with_file_named(std::string_view path, FileOpenFailure failure) {
+    struct stat status {};
+    if (failure.kind == FileOpenFailure::Kind::System && failure.error_number == ENXIO &&
+        ::stat(std::string(path).c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+        return {FileOpenFailure::Kind::NotRegular, 0, file_type_name(status.st_mode)};
+    }
+    return failure;
+}
+
+}  // namespace
 
 std::string WriteError::description() const {
     return os_error == 0 ? std::string("failed to write whole buffer") : system_error_text(os_error);
 }
 
-FileSink::~FileSink() { close(descriptor_); }
-
 std::optional<WriteError> FileSink::write_all(std::string_view bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t written = write(descriptor_, bytes.data() + done, bytes.size() - done);
+        const ssize_t written = write(file_.get(), bytes.data() + done, bytes.size() - done);
         if (written < 0) {
             if (errno == EINTR) continue;
             return WriteError{errno, done};
@@ -29,18 +46,16 @@ std::optional<WriteError> FileSink::write_all(std::string_view bytes) {
     return std::nullopt;
 }
 
-std::variant<std::unique_ptr<FileSink>, OpenFailure> open_log_file(const std::string& path) {
-    int descriptor;
-    do {
-        descriptor = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-    } while (descriptor < 0 && errno == EINTR);  // a wait (a FIFO's, a slow file system's) cut by a signal
-    if (descriptor < 0) return OpenFailure{errno};
-    try {
-        return std::make_unique<FileSink>(descriptor);
-    } catch (...) {
-        close(descriptor);
-        throw;
+OpenedLogFile open_log_file(std::string_view path) {
+    auto opened = open_regular_file(path, O_WRONLY | O_APPEND | O_CREAT, 0666);
+    if (const auto* failure = std::get_if<FileOpenFailure>(&opened)) {
+        throw LogSetupFailure("Failed to open log: " + open_failure_record(with_file_named(path, *failure)));
     }
+    FileDescriptor& file = std::get<FileDescriptor>(opened);
+    struct stat status {};
+    if (fstat(file.get(), &status) != 0) throw LogSetupFailure("Failed to open log: " + os_error_record(errno));
+    const FileIdentity identity{status.st_dev, status.st_ino};
+    return {std::make_unique<FileSink>(std::move(file)), identity};
 }
 
 }  // namespace trovex::logging_detail

@@ -16,6 +16,7 @@ namespace {
 struct Logger {
     LineFormatter formatter;
     LogWriter writer;
+    RunningLog log;
 };
 
 enum class InstallState : std::uint8_t { Empty, Installing, Installed };
@@ -27,13 +28,13 @@ constinit const Logger* GLOBAL_LOGGER = nullptr;
 
 }  // namespace
 
-bool install_global_logger(LogWriter writer) {
+bool install_global_logger(LogWriter writer, RunningLog log) {
     InstallState expected = InstallState::Empty;
     if (!GLOBAL_LOGGER_STATE.compare_exchange_strong(expected, InstallState::Installing, std::memory_order_acq_rel)) {
         return false;
     }
     try {
-        GLOBAL_LOGGER = new Logger{LineFormatter(), std::move(writer)};
+        GLOBAL_LOGGER = new Logger{LineFormatter(), std::move(writer), std::move(log)};
     } catch (...) {
         // Nothing was installed: a later attempt may succeed.
         GLOBAL_LOGGER_STATE.store(InstallState::Empty, std::memory_order_release);
@@ -42,6 +43,11 @@ bool install_global_logger(LogWriter writer) {
     GLOBAL_LOGGER_STATE.store(InstallState::Installed, std::memory_order_release);
     LOG_MAX_LEVEL.store(static_cast<std::uint8_t>(LogLevel::Info), std::memory_order_relaxed);
     return true;
+}
+
+const RunningLog* installed_log() {
+    if (GLOBAL_LOGGER_STATE.load(std::memory_order_acquire) != InstallState::Installed) return nullptr;
+    return &GLOBAL_LOGGER->log;
 }
 
 void write_event(LogLevel level, MessageWriter write_message, const void* parts) {

@@ -1,94 +1,125 @@
 #include "logging/line_queue.hpp"
 
-#include <thread>
+#include <algorithm>
+#include <utility>
 
 namespace trovex::logging_detail {
-namespace {
 
-// Tells the processor that this is a wait loop, so it yields resources to the
-// other hardware thread of the core.
-void pause_briefly() {
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#elif defined(__aarch64__)
-    asm volatile("yield");
-#endif
+LineQueue::LineQueue(std::size_t capacity) : capacity_(capacity) { slots_.reserve(capacity); }
+
+void LineQueue::push_or_drop(std::string_view line) {
+    // Copied before the lock is taken, so that emitting threads hold it only briefly.
+    LogMessage message{std::string(line)};
+    bool wake_writer = false;
+    {
+        const std::lock_guard lock(mutex_);
+        if (size_ == capacity_ || !receiver_open_) {
+            ++dropped_;
+            return;
+        }
+        push_locked(std::move(message));
+        wake_writer = std::exchange(writer_waiting_, false);
+    }
+    if (wake_writer) message_queued_.notify_one();
 }
 
-}  // namespace
-
-LineQueue::LineQueue(std::size_t capacity) : ring_(capacity) {}
-
-LineQueue::~LineQueue() {
-    while (try_pop()) {
-    }
-}
-
-PushOutcome LineQueue::try_push(QueuedMessage& message) {
-    if (!receiver_open_.load(std::memory_order_acquire)) return PushOutcome::NoReceiver;
-    const RawMessage raw = message.release();
-    if (!ring_.try_push(raw)) {
-        message = QueuedMessage::adopt(raw);
-        return PushOutcome::Full;
-    }
-    // The ring's sequentially consistent store pairs with the receiver's sleep
-    // flag: either this sender sees the receiver asleep or the receiver sees the
-    // message.
-    if (receiver_sleeping_.load(std::memory_order_seq_cst) != 0) wake_receiver();
+PushOutcome LineQueue::push_shutdown_request_within(std::chrono::milliseconds limit) {
+    std::unique_lock lock(mutex_);
+    const bool room = writer_progressed_.wait_for(lock, limit, [this] { return size_ < capacity_ || !receiver_open_; });
+    if (!receiver_open_) return PushOutcome::NoReceiver;
+    if (!room) return PushOutcome::Full;
+    push_locked({{}, true});
+    writer_waiting_ = false;
+    lock.unlock();
+    message_queued_.notify_one();
     return PushOutcome::Queued;
 }
 
-PushOutcome LineQueue::push_within(QueuedMessage& message, std::chrono::milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    for (;;) {
-        const PushOutcome outcome = try_push(message);
-        if (outcome != PushOutcome::Full || std::chrono::steady_clock::now() >= deadline) return outcome;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+void LineQueue::push_locked(LogMessage message) {
+    const std::size_t tail = (head_ + size_) % capacity_;
+    if (tail == slots_.size()) {
+        slots_.push_back(std::move(message));  // within the reserved room: no allocation
+    } else {
+        slots_[tail] = std::move(message);
     }
+    ++size_;
+    ++queued_;
 }
 
-std::optional<QueuedMessage> LineQueue::try_pop() {
-    if (const std::optional<RawMessage> raw = ring_.try_pop()) return QueuedMessage::adopt(*raw);
-    return std::nullopt;
-}
-
-std::optional<QueuedMessage> LineQueue::pop_waiting() {
-    for (;;) {
-        if (auto message = try_pop_spinning()) return message;
-        if (senders_.load(std::memory_order_seq_cst) == 0) return try_pop();
-
-        receiver_sleeping_.store(1, std::memory_order_seq_cst);
-        auto message = try_pop();
-        if (message || senders_.load(std::memory_order_seq_cst) == 0) {
-            receiver_sleeping_.store(0, std::memory_order_relaxed);
-            if (message) return message;
-            continue;
-        }
-        receiver_sleeping_.wait(1, std::memory_order_seq_cst);
+std::optional<bool> LineQueue::take_waiting(std::vector<LogMessage>& taken) {
+    taken.clear();
+    std::unique_lock lock(mutex_);
+    while (size_ == 0) {
+        if (senders_ == 0) return std::nullopt;
+        writer_waiting_ = true;
+        message_queued_.wait(lock);
     }
-}
-
-// Lines tend to come in bursts; looking again for a few microseconds before going
-// to sleep spares the senders of a burst the system call that wakes the receiver.
-std::optional<QueuedMessage> LineQueue::try_pop_spinning() {
-    constexpr int looks_before_sleeping = 2000;
-    for (int look = 0; look < looks_before_sleeping; ++look) {
-        if (auto message = try_pop()) return message;
-        pause_briefly();
+    writer_waiting_ = false;
+    const bool was_full = size_ == capacity_;
+    const bool write_out_waiting = written_ < write_out_at_;
+    std::size_t count = std::min(size_, MOST_TAKEN_AT_ONCE);
+    if (write_out_waiting && taken_ < write_out_at_) count = std::min<std::uint64_t>(count, write_out_at_ - taken_);
+    for (std::size_t index = 0; index < count; ++index) {
+        taken.push_back(std::move(slots_[head_]));
+        head_ = (head_ + 1) % capacity_;
     }
-    return std::nullopt;
+    size_ -= count;
+    taken_ += count;
+    const bool ends_batch = size_ == 0 || (write_out_waiting && taken_ >= write_out_at_);
+    lock.unlock();
+    if (was_full) writer_progressed_.notify_all();  // only a full queue has someone waiting for room
+    return ends_batch;
 }
 
-void LineQueue::add_sender() { senders_.fetch_add(1, std::memory_order_relaxed); }
+void LineQueue::mark_taken_written() {
+    {
+        const std::lock_guard lock(mutex_);
+        written_ = taken_;
+    }
+    writer_progressed_.notify_all();
+}
+
+void LineQueue::close_receiver() {
+    {
+        const std::lock_guard lock(mutex_);
+        receiver_open_ = false;
+    }
+    writer_progressed_.notify_all();
+}
+
+void LineQueue::add_sender() {
+    const std::lock_guard lock(mutex_);
+    ++senders_;
+}
 
 void LineQueue::remove_sender() {
-    if (senders_.fetch_sub(1, std::memory_order_seq_cst) == 1) wake_receiver();
+    {
+        const std::lock_guard lock(mutex_);
+        if (--senders_ != 0) return;
+    }
+    message_queued_.notify_one();
 }
 
-void LineQueue::close_receiver() { receiver_open_.store(false, std::memory_order_release); }
+bool LineQueue::wait_until_written(std::chrono::steady_clock::time_point deadline) {
+    std::unique_lock lock(mutex_);
+    const std::uint64_t target = queued_;
+    write_out_at_ = std::max(write_out_at_, target);
+    return writer_progressed_.wait_until(lock, deadline, [&] { return written_ >= target || !receiver_open_; });
+}
 
-void LineQueue::wake_receiver() {
-    if (receiver_sleeping_.exchange(0, std::memory_order_seq_cst) != 0) receiver_sleeping_.notify_one();
+bool LineQueue::wait_until_closed_within(std::chrono::milliseconds limit) {
+    std::unique_lock lock(mutex_);
+    return writer_progressed_.wait_for(lock, limit, [this] { return !receiver_open_; });
+}
+
+std::uint64_t LineQueue::dropped_lines() const {
+    const std::lock_guard lock(mutex_);
+    return dropped_;
+}
+
+bool LineQueue::closed() const {
+    const std::lock_guard lock(mutex_);
+    return !receiver_open_;
 }
 
 }  // namespace trovex::logging_detail

@@ -1,79 +1,100 @@
 // The bounded queue between any number of emitting threads and the one writer
-// thread. Putting a message in never waits: a full queue refuses it.
+// thread: a circular buffer under a mutex. Putting a line in never waits for room;
+// a full queue drops the line and counts it.
 #pragma once
 
-#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <optional>
+#include <string>
 #include <string_view>
-
-#include "logging/bounded_ring.hpp"
-#include "logging/line_block_pool.hpp"
-#include "logging/queued_message.hpp"
+#include <vector>
 
 namespace trovex::logging_detail {
 
 inline constexpr std::size_t LINE_QUEUE_CAPACITY = 128000;
 
-// Free line blocks kept for reuse: enough for the bursts of many emitting threads,
-// at most 2 MiB.
-inline constexpr std::size_t KEPT_LINE_BLOCKS = 8192;
+// A line to write, or the request that ends the writer thread.
+struct LogMessage {
+    std::string line;
+    bool is_shutdown_request = false;
+};
+
+// At most this many messages are taken from the queue at once, so that the
+// writer holds few lines beyond the queue's capacity.
+inline constexpr std::size_t MOST_TAKEN_AT_ONCE = 256;
 
 enum class PushOutcome { Queued, Full, NoReceiver };
 
-// The ring of messages in queue order, with the counts of its sending ends and the
-// sleep of its one receiver.
 class LineQueue {
 public:
-    // `capacity` is at least 2.
     explicit LineQueue(std::size_t capacity);
-    ~LineQueue();
     LineQueue(const LineQueue&) = delete;
     LineQueue& operator=(const LineQueue&) = delete;
 
-    // [any thread] A message holding a copy of `line`, its bytes recycled by this queue.
-    QueuedMessage copy_of_line(std::string_view line) { return QueuedMessage::copy_of_line(line, &blocks_); }
+    // [any thread] Queues a copy of `line`, or drops it when the queue is full or
+    // the writer thread has ended.
+    void push_or_drop(std::string_view line);
 
-    // [any thread] Queues `message` without waiting; it is taken from `message` only
-    // when the outcome is Queued.
-    PushOutcome try_push(QueuedMessage& message);
+    // [any thread] Queues the shutdown request, waiting up to `limit` for room.
+    PushOutcome push_shutdown_request_within(std::chrono::milliseconds limit);
 
-    // [any thread] Like try_push, but waits up to `limit` for a free place.
-    PushOutcome push_within(QueuedMessage& message, std::chrono::milliseconds limit);
+    // [writer thread] Waits without a time limit for messages, then moves the oldest
+    // ones into `taken` (emptied first): as many as are there, up to
+    // MOST_TAKEN_AT_ONCE, and no further than what a write-out waits for. Returns
+    // whether the batch ends with them (the queue ran empty, or a write-out waits for
+    // them); nothing once the queue is empty and has no sending end left.
+    std::optional<bool> take_waiting(std::vector<LogMessage>& taken);
 
-    // [writer thread] Takes the oldest message, if one is there.
-    std::optional<QueuedMessage> try_pop();
+    // [writer thread] Every message taken so far is done with: written, or lost to
+    // a failed write.
+    void mark_taken_written();
 
-    // [writer thread] Waits without a time limit for the oldest message; nothing
-    // once the queue is empty and has no sending end left.
-    std::optional<QueuedMessage> pop_waiting();
+    // [writer thread] The writer thread has ended; later lines are dropped.
+    void close_receiver();
 
-    // [any thread] Counts the sending ends, so the receiver knows when none is left.
+    // [any thread] Counts the sending ends, so the writer knows when none is left.
     void add_sender();
     void remove_sender();
 
-    // [writer thread] Marks the receiving end gone; later messages are refused.
-    void close_receiver();
+    // [any thread] Waits until `deadline` at most until the messages queued before
+    // this call are done with, or the writer thread has ended. Returns whether so.
+    bool wait_until_written(std::chrono::steady_clock::time_point deadline);
 
-    // [any thread] How many messages were ever put in (or are being put in).
-    std::uint64_t messages_claimed() const { return ring_.pushes_claimed(); }
+    // [any thread] Waits up to `limit` for the writer thread to end. Returns whether it did.
+    bool wait_until_closed_within(std::chrono::milliseconds limit);
 
-    // [writer thread] How many messages the receiver has taken.
-    std::uint64_t messages_taken() const { return ring_.pops_claimed(); }
+    // [any thread] How many lines were dropped so far.
+    std::uint64_t dropped_lines() const;
+
+    // [any thread] Whether the writer thread has ended.
+    bool closed() const;
 
 private:
-    std::optional<QueuedMessage> try_pop_spinning();
-    void wake_receiver();
+    void push_locked(LogMessage message);
 
-    LineBlockPool blocks_{KEPT_LINE_BLOCKS};
-    BoundedRing<RawMessage> ring_;
-    // Read by every sender, written almost never.
-    alignas(64) std::atomic<bool> receiver_open_{true};
-    std::atomic<std::uint32_t> senders_{0};
-    // Written by the receiver whenever it sleeps, so on a line of its own.
-    alignas(64) std::atomic<std::uint32_t> receiver_sleeping_{0};
+    mutable std::mutex mutex_;
+    std::condition_variable message_queued_;     // the writer waits on it
+    std::condition_variable writer_progressed_;  // room made, lines written, or the writer gone
+
+    // The circular buffer. Its slots are made as the first lap reaches them, so a
+    // log at rest costs little memory.
+    std::vector<LogMessage> slots_;
+    const std::size_t capacity_;
+    std::size_t head_ = 0;  // the oldest message's slot
+    std::size_t size_ = 0;
+
+    std::uint64_t queued_ = 0;        // messages ever queued
+    std::uint64_t taken_ = 0;         // messages ever taken by the writer
+    std::uint64_t written_ = 0;       // of those taken, how many it is done with
+    std::uint64_t write_out_at_ = 0;  // a batch ends once this many are taken
+    std::uint64_t dropped_ = 0;
+    std::uint32_t senders_ = 0;
+    bool writer_waiting_ = false;
+    bool receiver_open_ = true;
 };
 
 }  // namespace trovex::logging_detail

@@ -1,60 +1,68 @@
 #include "logging/log_worker.hpp"
 
-#include <string>
 #include <unistd.h>
+
+#include <new>
 
 namespace trovex::logging_detail {
 
-LogWorker::LogWorker(std::shared_ptr<LineQueue> queue, std::shared_ptr<ShutdownHandOff> hand_off,
-                     std::unique_ptr<LogSink> sink, std::shared_ptr<WriterProgress> progress)
-    : queue_(std::move(queue)), hand_off_(std::move(hand_off)), sink_(std::move(sink)), progress_(std::move(progress)) {}
+LogWorker::LogWorker(std::shared_ptr<LineQueue> queue, std::unique_ptr<LogSink> sink)
+    : queue_(std::move(queue)), sink_(std::move(sink)) {
+    // All the room the writer thread needs, made here: it never allocates.
+    buffer_.reserve(WRITE_BUFFER_CAPACITY);
+    taken_.reserve(MOST_TAKEN_AT_ONCE);
+}
 
 void LogWorker::run() {
-    for (;;) {
-        std::optional<QueuedMessage> first = queue_->pop_waiting();
-        if (!first) break;  // no sending end left
-        if (run_batch(std::move(*first))) break;
+    while (std::optional<bool> ends_batch = queue_->take_waiting(taken_)) {
+        if (handle(taken_, *ends_batch)) break;
     }
     finish();
 }
 
-bool LogWorker::run_batch(QueuedMessage first) {
-    Handled handled = handle(first);
-    while (handled == Handled::LineAdded && !flush_target_reached()) {
-        std::optional<QueuedMessage> next = queue_->try_pop();
-        if (!next) break;
-        handled = handle(*next);
+bool LogWorker::handle(const std::vector<LogMessage>& taken, bool ends_batch) {
+    // A failed write ends the batch at once and its error is dropped: the line is
+    // lost, and what is still buffered goes out with a later write.
+    bool last_write_failed = false;
+    for (const LogMessage& message : taken) {
+        if (message.is_shutdown_request) return true;
+        last_write_failed = add_line(message.line).has_value();
     }
-    // A failed write ends the batch at once and its error is dropped; what is
-    // still buffered goes out with a later write.
-    if (handled != Handled::WriteFailed) buffer_.write_out(*sink_);
+    if (!ends_batch && !last_write_failed) return false;
+    if (!last_write_failed) static_cast<void>(write_out());
     // Done with every message taken, written or lost, so the flush at exit does
     // not wait for lines that a failed write has given up.
-    written_through_ = queue_->messages_taken();
-    progress_->written_through.store(written_through_, std::memory_order_release);
-    return handled == Handled::ShutdownRequested;
+    queue_->mark_taken_written();
+    return false;
 }
 
-LogWorker::Handled LogWorker::handle(const QueuedMessage& message) {
-    if (message.is_shutdown_request()) return Handled::ShutdownRequested;
-    if (buffer_.add_line(*sink_, message.line())) return Handled::WriteFailed;
-    return Handled::LineAdded;
+std::optional<WriteError> LogWorker::add_line(std::string_view line) {
+    if (line.size() > WRITE_BUFFER_CAPACITY - buffer_.size()) {
+        if (auto failure = write_out()) return failure;
+        if (line.size() >= WRITE_BUFFER_CAPACITY) return sink_->write_all(line);
+    }
+    buffer_.append(line);
+    return std::nullopt;
 }
 
-bool LogWorker::flush_target_reached() const {
-    const std::uint64_t target = progress_->flush_target.load(std::memory_order_relaxed);
-    return written_through_ < target && queue_->messages_taken() >= target;
+std::optional<WriteError> LogWorker::write_out() {
+    if (buffer_.empty()) return std::nullopt;
+    auto failure = sink_->write_all(buffer_);
+    buffer_.erase(0, failure ? failure->bytes_written : buffer_.size());
+    return failure;
 }
 
 void LogWorker::finish() {
-    hand_off_->take();
-    if (auto failure = buffer_.write_out(*sink_)) {
-        const std::string report = "Failed to flush. Error: " + failure->description() + "\n";
-        [[maybe_unused]] const ssize_t ignored = write(STDERR_FILENO, report.data(), report.size());
+    if (auto failure = write_out()) {
+        try {
+            const std::string report = "Failed to flush. Error: " + failure->description() + "\n";
+            [[maybe_unused]] const ssize_t ignored = write(STDERR_FILENO, report.data(), report.size());
+        } catch (const std::bad_alloc&) {
+            // No memory for the report: the thread still ends as it should.
+        }
     }
-    queue_->close_receiver();
     sink_.reset();  // closes the file
-    progress_->finished.store(true, std::memory_order_release);
+    queue_->close_receiver();
 }
 
 }  // namespace trovex::logging_detail

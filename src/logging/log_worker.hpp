@@ -1,55 +1,45 @@
-// The writer thread's loop: takes lines from the queue in batches and writes them
-// through the write buffer to the sink.
+// The writer thread's loop: takes lines from the queue and writes them to the
+// sink in batches, through a buffer of 8192 bytes.
 #pragma once
 
-#include <atomic>
-#include <cstdint>
+#include <cstddef>
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "logging/line_queue.hpp"
 #include "logging/log_sink.hpp"
-#include "logging/shutdown_hand_off.hpp"
-#include "logging/write_buffer.hpp"
 
 namespace trovex::logging_detail {
 
-// How far the writer thread has come, for the flush at process exit.
-struct WriterProgress {
-    // Messages taken from the queue that the writer is done with: their bytes have
-    // reached the sink, or a failed write, whose error is dropped, ended their batch.
-    std::atomic<std::uint64_t> written_through{0};
-    // Ends the current batch once this many messages have been taken, so that a
-    // queue that never runs empty still gets its lines out before the process ends.
-    std::atomic<std::uint64_t> flush_target{0};
-    // Set when the writer thread has left its loop for good.
-    std::atomic<bool> finished{false};
-};
+inline constexpr std::size_t WRITE_BUFFER_CAPACITY = 8192;
 
 class LogWorker {
 public:
-    LogWorker(std::shared_ptr<LineQueue> queue, std::shared_ptr<ShutdownHandOff> hand_off,
-              std::unique_ptr<LogSink> sink, std::shared_ptr<WriterProgress> progress);
+    LogWorker(std::shared_ptr<LineQueue> queue, std::unique_ptr<LogSink> sink);
 
     // [writer thread] Writes batches until the shutdown request or the loss of all
-    // sending ends, then waits for the hand-off, writes out the buffer once more and
-    // releases the sink.
+    // sending ends, then writes out the buffer once more, reporting its failure on
+    // standard error, and releases the sink.
     void run();
 
 private:
-    enum class Handled { LineAdded, WriteFailed, ShutdownRequested };
-
-    // Returns whether the batch ended with the shutdown request.
-    bool run_batch(QueuedMessage first);
-    Handled handle(const QueuedMessage& message);
-    bool flush_target_reached() const;
+    // Returns whether the shutdown request was among `taken`.
+    bool handle(const std::vector<LogMessage>& taken, bool ends_batch);
+    // Copies `line` into the buffer when it fits the free space; otherwise writes the
+    // buffered bytes first, then writes a line of the buffer's capacity or more
+    // straight to the sink and copies a shorter one into the emptied buffer.
+    std::optional<WriteError> add_line(std::string_view line);
+    // Writes the buffered bytes; after a failure those that did not go out stay.
+    std::optional<WriteError> write_out();
     void finish();
 
     std::shared_ptr<LineQueue> queue_;
-    std::shared_ptr<ShutdownHandOff> hand_off_;
     std::unique_ptr<LogSink> sink_;
-    std::shared_ptr<WriterProgress> progress_;
-    WriteBuffer buffer_;
-    std::uint64_t written_through_ = 0;
+    std::string buffer_;
+    std::vector<LogMessage> taken_;
 };
 
 }  // namespace trovex::logging_detail

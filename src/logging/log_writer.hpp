@@ -21,7 +21,7 @@ public:
     LogWriter& operator=(LogWriter&&) = delete;
 
     // [any thread] Queues a copy of one complete line, or drops it.
-    void write_line(std::string_view line) const;
+    void write_line(std::string_view line) const { queue_->push_or_drop(line); }
 
 private:
     std::shared_ptr<LineQueue> queue_;
@@ -32,9 +32,9 @@ struct StartedWriter {
     LogGuard guard;
 };
 
-// [initialisation thread] Puts `sink` behind the write buffer, creates the line
-// queue and the shutdown hand-off and starts the writer thread. Throws
-// LogSetupFailure("failed to spawn thread: ...") when the thread cannot start.
+// [initialisation thread] Creates the line queue and starts the writer thread
+// with `sink` behind its buffer. Throws LogSetupFailure("failed to spawn thread:
+// ...") when the thread cannot start.
 StartedWriter start_log_writer(std::unique_ptr<LogSink> sink);
 
 }  // namespace trovex::logging_detail

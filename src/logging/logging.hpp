@@ -26,24 +26,32 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The guard of the log writer thread; releasing it shuts the writer down.
+// A guard of the log writer thread. Guards of one writer share it: releasing the
+// last of them shuts the writer down.
 class LogGuard {
 public:
     struct Worker;
-    explicit LogGuard(std::unique_ptr<Worker> worker);
+    explicit LogGuard(std::shared_ptr<Worker> worker);
     LogGuard(LogGuard&&) noexcept;
     LogGuard& operator=(LogGuard&&) noexcept;
-    // [initialisation thread] Asks the writer thread to end after what is queued,
-    // waiting at most 100 ms plus 1 s; the thread itself is not waited for.
+    // [initialisation thread] The last guard of a writer asks the writer thread to
+    // end after what is queued, waiting at most 100 ms plus 1 s; the thread itself
+    // is not waited for.
     ~LogGuard();
 
+    // What the guards of this writer share, for making another one.
+    const std::shared_ptr<Worker>& worker() const { return worker_; }
+
 private:
-    std::unique_ptr<Worker> worker_;
+    std::shared_ptr<Worker> worker_;
 };
 
 // [initialisation thread] Opens `log` below `directory` for appending, starts the
-// writer thread, installs the logger and emits "Tracing initialized".
-// Throws LogSetupFailure when the file cannot be opened or a logger is installed.
+// writer thread, installs the logger and emits "Tracing initialized". When the
+// installed logger already writes to that very file (the same device and inode)
+// and its writer runs, returns another guard of that writer instead.
+// Throws LogSetupFailure when the file cannot be opened, is not a regular file,
+// or another logger is installed.
 LogGuard start_log_output(std::string_view directory, std::string_view log);
 
 namespace logging_detail {

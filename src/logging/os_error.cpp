@@ -79,4 +79,12 @@ std::string os_error_record(int code) {
     return record;
 }
 
+std::string open_failure_record(const FileOpenFailure& failure) {
+    if (failure.kind == FileOpenFailure::Kind::System) return os_error_record(failure.error_number);
+    std::string record = "Error { kind: InvalidInput, message: ";
+    append_quoted(record, failure.text());
+    record += " }";
+    return record;
+}
+
 }  // namespace trovex::logging_detail

@@ -18,12 +18,12 @@ using testing_support::fail_next_allocation;
 // installation, with memory to spare again, succeeds.
 TEST(GlobalLogger, InstallationThatCannotBuildTheLoggerCanBeRepeated) {
     const auto queue = std::make_shared<LineQueue>(8);
-    EXPECT_THROW((fail_next_allocation(), install_global_logger(LogWriter(queue))), std::bad_alloc);
+    EXPECT_THROW((fail_next_allocation(), install_global_logger(LogWriter(queue), {})), std::bad_alloc);
     EXPECT_EQ(LOG_MAX_LEVEL.load(), LOG_LEVEL_OFF);
 
-    EXPECT_TRUE(install_global_logger(LogWriter(queue)));
+    EXPECT_TRUE(install_global_logger(LogWriter(queue), {}));
     EXPECT_EQ(LOG_MAX_LEVEL.load(), static_cast<std::uint8_t>(LogLevel::Info));
-    EXPECT_FALSE(install_global_logger(LogWriter(queue)));
+    EXPECT_FALSE(install_global_logger(LogWriter(queue), {}));
 }
 
 }  // namespace

@@ -11,132 +11,114 @@ namespace {
 
 using namespace std::chrono_literals;
 
-PushOutcome push_line(LineQueue& queue, std::string_view line) {
-    QueuedMessage message = QueuedMessage::copy_of_line(line);
-    return queue.try_push(message);
-}
+// A queue with one sending end, as the writer thread sees it.
+struct SentQueue {
+    explicit SentQueue(std::size_t capacity) : queue(capacity) { queue.add_sender(); }
 
-std::string popped_line(LineQueue& queue) {
-    std::optional<QueuedMessage> message = queue.try_pop();
-    if (!message) return "<empty>";
-    if (message->is_shutdown_request()) return std::string(SHUTDOWN_REQUEST_TEXT);
-    return std::string(message->line());
-}
+    // The texts of the messages taken at once ("Shutdown" for the request), and
+    // "|" when the batch ends with them.
+    std::string take() {
+        std::vector<LogMessage> taken;
+        const std::optional<bool> ends_batch = queue.take_waiting(taken);
+        if (!ends_batch) return "<none>";
+        std::string texts;
+        for (const LogMessage& message : taken) texts += message.is_shutdown_request ? "Shutdown" : message.line;
+        return *ends_batch ? texts + "|" : texts;
+    }
 
-TEST(LineQueue, HandsMessagesOverInQueueOrder) {
-    LineQueue queue(8);
-    for (int lap = 0; lap < 3; ++lap) {  // round the ring more than once
-        for (const char* line : {"a", "b", "c", "d", "e"}) EXPECT_EQ(push_line(queue, line), PushOutcome::Queued);
-        QueuedMessage request = QueuedMessage::shutdown_request();
-        EXPECT_EQ(queue.try_push(request), PushOutcome::Queued);
-        for (const char* line : {"a", "b", "c", "d", "e", "Shutdown"}) EXPECT_EQ(popped_line(queue), line);
-        EXPECT_EQ(popped_line(queue), "<empty>");
+    LineQueue queue;
+};
+
+TEST(LineQueue, HandsMessagesOverInQueueOrderRoundTheBuffer) {
+    SentQueue sent(4);
+    for (int lap = 0; lap < 3; ++lap) {
+        for (const char* line : {"a", "b", "c"}) sent.queue.push_or_drop(line);
+        ASSERT_EQ(sent.queue.push_shutdown_request_within(0ms), PushOutcome::Queued);
+        EXPECT_EQ(sent.take(), "abcShutdown|");
     }
 }
 
-TEST(LineQueue, RefusesAMessageWhenFullAndKeepsItWithTheSender) {
-    LineQueue queue(3);
-    for (const char* line : {"1", "2", "3"}) ASSERT_EQ(push_line(queue, line), PushOutcome::Queued);
-    QueuedMessage fourth = QueuedMessage::copy_of_line("4");
-    EXPECT_EQ(queue.try_push(fourth), PushOutcome::Full);
-    EXPECT_EQ(fourth.line(), "4");
-    EXPECT_EQ(popped_line(queue), "1");
-    EXPECT_EQ(queue.try_push(fourth), PushOutcome::Queued);
-    for (const char* line : {"2", "3", "4"}) EXPECT_EQ(popped_line(queue), line);
+TEST(LineQueue, TakesAtMostSoManyAtOnce) {
+    SentQueue sent(MOST_TAKEN_AT_ONCE + 1);
+    for (std::size_t line = 0; line <= MOST_TAKEN_AT_ONCE; ++line) sent.queue.push_or_drop("x");
+    EXPECT_EQ(sent.take(), std::string(MOST_TAKEN_AT_ONCE, 'x'));
+    EXPECT_EQ(sent.take(), "x|");
 }
 
-TEST(LineQueue, RefusesMessagesOnceTheReceiverIsGone) {
-    LineQueue queue(4);
-    queue.close_receiver();
-    EXPECT_EQ(push_line(queue, "late"), PushOutcome::NoReceiver);
+TEST(LineQueue, DropsAndCountsLinesWhenFullOrWithoutReceiver) {
+    SentQueue sent(3);
+    for (const char* line : {"1", "2", "3", "dropped"}) sent.queue.push_or_drop(line);
+    EXPECT_EQ(sent.queue.dropped_lines(), 1u);
+    EXPECT_EQ(sent.queue.push_shutdown_request_within(20ms), PushOutcome::Full);
+    EXPECT_EQ(sent.take(), "123|");
+
+    sent.queue.close_receiver();
+    sent.queue.push_or_drop("late");
+    EXPECT_EQ(sent.queue.dropped_lines(), 2u);
+    EXPECT_EQ(sent.queue.push_shutdown_request_within(0ms), PushOutcome::NoReceiver);
 }
 
-TEST(LineQueue, PushWithinWaitsForAFreePlace) {
-    LineQueue queue(2);
-    ASSERT_EQ(push_line(queue, "first"), PushOutcome::Queued);
-    ASSERT_EQ(push_line(queue, "second"), PushOutcome::Queued);
-    QueuedMessage request = QueuedMessage::shutdown_request();
-    std::thread receiver([&] {
-        std::this_thread::sleep_for(20ms);
-        queue.try_pop();
-    });
-    EXPECT_EQ(queue.push_within(request, 10s), PushOutcome::Queued);
-    receiver.join();
-    EXPECT_EQ(popped_line(queue), "second");
-    EXPECT_EQ(popped_line(queue), "Shutdown");
+TEST(LineQueue, TheShutdownRequestWaitsForRoom) {
+    SentQueue sent(2);
+    sent.queue.push_or_drop("first");
+    sent.queue.push_or_drop("second");
+    std::thread writer([&] { EXPECT_EQ(sent.take(), "firstsecond|"); });
+    EXPECT_EQ(sent.queue.push_shutdown_request_within(10s), PushOutcome::Queued);
+    writer.join();
+    EXPECT_EQ(sent.take(), "Shutdown|");
 }
 
-TEST(LineQueue, PushWithinGivesUpAfterTheLimit) {
-    LineQueue queue(2);
-    ASSERT_EQ(push_line(queue, "first"), PushOutcome::Queued);
-    ASSERT_EQ(push_line(queue, "second"), PushOutcome::Queued);
-    QueuedMessage request = QueuedMessage::shutdown_request();
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(queue.push_within(request, 50ms), PushOutcome::Full);
-    EXPECT_GE(std::chrono::steady_clock::now() - start, 50ms);
-}
-
-TEST(LineQueue, PopWaitingWakesForALineFromAnotherThread) {
-    LineQueue queue(4);
-    queue.add_sender();
-    std::thread sender([&] {
-        std::this_thread::sleep_for(20ms);
-        push_line(queue, "woken");
-    });
-    const std::optional<QueuedMessage> message = queue.pop_waiting();
-    sender.join();
-    ASSERT_TRUE(message);
-    EXPECT_EQ(message->line(), "woken");
-}
-
-TEST(LineQueue, PopWaitingEndsWhenTheLastSenderLeavesAnEmptyQueue) {
-    LineQueue queue(4);
-    queue.add_sender();
-    queue.add_sender();
+TEST(LineQueue, TakingEndsOnceTheLastSenderLeavesAnEmptyQueue) {
+    SentQueue sent(4);
+    sent.queue.add_sender();
     std::thread senders([&] {
-        push_line(queue, "last words");
-        queue.remove_sender();
-        std::this_thread::sleep_for(20ms);
-        queue.remove_sender();
+        sent.queue.push_or_drop("last words");
+        sent.queue.remove_sender();
+        sent.queue.remove_sender();
     });
-    std::optional<QueuedMessage> first = queue.pop_waiting();
-    ASSERT_TRUE(first);
-    EXPECT_EQ(first->line(), "last words");
-    EXPECT_FALSE(queue.pop_waiting());
+    EXPECT_EQ(sent.take(), "last words|");
+    EXPECT_EQ(sent.take(), "<none>");
     senders.join();
+}
+
+TEST(LineQueue, AWriteOutEndsTheBatchAtWhatWasQueuedBeforeIt) {
+    SentQueue sent(8);
+    for (const char* line : {"0", "1", "2"}) sent.queue.push_or_drop(line);
+    EXPECT_FALSE(sent.queue.wait_until_written(std::chrono::steady_clock::now()));  // nothing is written yet
+    sent.queue.push_or_drop("3");
+    EXPECT_EQ(sent.take(), "012|");
+    sent.queue.mark_taken_written();
+    EXPECT_EQ(sent.take(), "3|");
+    sent.queue.mark_taken_written();
+    EXPECT_TRUE(sent.queue.wait_until_written(std::chrono::steady_clock::now()));
 }
 
 TEST(LineQueue, ManySendersKeepEachOwnOrder) {
     constexpr int sender_count = 8;
     constexpr int lines_per_sender = 20000;
-    LineQueue queue(1024);
+    LineQueue queue(sender_count * lines_per_sender);  // room for all: none is dropped
     for (int i = 0; i < sender_count; ++i) queue.add_sender();
     std::vector<std::thread> senders;
     for (int sender = 0; sender < sender_count; ++sender) {
         senders.emplace_back([&queue, sender] {
-            for (int line = 0; line < lines_per_sender;) {
-                QueuedMessage message = QueuedMessage::copy_of_line(std::to_string(sender) + " " + std::to_string(line));
-                if (queue.try_push(message) == PushOutcome::Queued) ++line;  // retry what the full queue refused
+            for (int line = 0; line < lines_per_sender; ++line) {
+                queue.push_or_drop(std::to_string(sender) + " " + std::to_string(line));
             }
             queue.remove_sender();
         });
     }
     std::vector<int> next_line(sender_count, 0);
-    while (std::optional<QueuedMessage> message = queue.pop_waiting()) {
-        const std::string text(message->line());
-        const int sender = std::stoi(text);
-        const int line = std::stoi(text.substr(text.find(' ') + 1));
-        ASSERT_EQ(line, next_line[sender]) << text;
-        ++next_line[sender];
+    std::vector<LogMessage> taken;
+    while (queue.take_waiting(taken)) {
+        for (const LogMessage& message : taken) {
+            const int sender = std::stoi(message.line);
+            const int line = std::stoi(message.line.substr(message.line.find(' ') + 1));
+            ASSERT_EQ(line, next_line[sender]) << message.line;
+            ++next_line[sender];
+        }
     }
     for (std::thread& sender : senders) sender.join();
     EXPECT_EQ(next_line, std::vector<int>(sender_count, lines_per_sender));
-}
-
-TEST(LineQueue, ReleasesLinesStillQueuedWhenDestroyed) {
-    auto queue = std::make_unique<LineQueue>(LINE_QUEUE_CAPACITY);
-    for (int i = 0; i < 1000; ++i) push_line(*queue, "never taken");
-    queue.reset();  // the leak checker of the sanitizer build sees any line left behind
 }
 
 }  // namespace

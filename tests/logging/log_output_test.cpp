@@ -144,12 +144,33 @@ TEST(LogOutput, ReportsALogThatCannotBeOpened) {
         {directory.path(), "a-directory",
          "Failed to open log: Os { code: 21, kind: IsADirectory, message: \"Is a directory\" }"},
         {directory.path(), "", "Failed to open log: Os { code: 21, kind: IsADirectory, message: \"Is a directory\" }"},
+        // Never the file that the name up to the NUL would name.
+        {directory.path(), std::string("plugin.log\0.b", 12),
+         "Failed to open log: Error { kind: InvalidInput, message: \"file name contained an unexpected NUL byte\" }"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(open_failure_of(c.directory, c.log), c.message) << c.directory << " + " << c.log;
     }
     EXPECT_EQ(LOG_MAX_LEVEL.load(), LOG_LEVEL_OFF);  // nothing was installed
     EXPECT_FALSE(std::filesystem::exists(directory.file("missing")));
+    EXPECT_FALSE(std::filesystem::exists(directory.file("plugin.log")));
+}
+
+// A FIFO or a device could hold the initialisation thread in its opening, or
+// forever in a write: refused at once, whether or not a FIFO has a reader.
+TEST(LogOutput, RefusesALogThatIsNoRegularFileWithoutWaiting) {
+    TemporaryDirectory directory;
+    ASSERT_EQ(mkfifo(directory.file("fifo").c_str(), 0600), 0);
+    const std::string fifo_refused =
+        "Failed to open log: Error { kind: InvalidInput, message: \"not a regular file but a FIFO\" }";
+    EXPECT_EQ(open_failure_of(directory.path(), "fifo"), fifo_refused);
+    const int reader = open(directory.file("fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    EXPECT_EQ(open_failure_of(directory.path(), "fifo"), fifo_refused);
+    close(reader);
+    EXPECT_EQ(open_failure_of("/", "dev/null"),
+              "Failed to open log: Error { kind: InvalidInput, message: \"not a regular file but a character device\" }");
+    EXPECT_EQ(LOG_MAX_LEVEL.load(), LOG_LEVEL_OFF);  // nothing was installed
 }
 
 TEST(LogOutput, AWriterThreadThatCannotStartEndsTheSetUpAndLeavesTheFileEmpty) {
@@ -189,6 +210,23 @@ TEST(LogOutput, ASecondInstallationFailsAndTheFirstLogGoesOn) {
     EXPECT_EQ(descriptors_open_on(directory.file("first.log")), 1);
     EXPECT_EQ(lines_without_timestamps(read_file(directory.file("first.log"))),
               (std::vector<std::string>{INFO_PREFIX + "Tracing initialized\n", INFO_PREFIX + "still here\n"}));
+}
+
+TEST(LogOutput, AStartNamingTheRunningLogKeepsItUntilItsLastGuardIsReleased) {
+    TemporaryDirectory directory;
+    std::optional<LogGuard> first = start_log_output(directory.path(), "plugin.log");
+    std::filesystem::create_symlink(directory.file("plugin.log"), directory.file("link.log"));
+    for (const std::string& log : {std::string("link.log"), directory.file("plugin.log")}) {
+        std::optional<LogGuard> second = start_log_output(directory.path(), log);
+        first.reset();  // as the state it replaces goes
+        emit_event(LogLevel::Info, "kept through ", log);
+        first = std::move(second);
+    }
+    EXPECT_EQ(descriptors_open_on(directory.file("plugin.log")), 1);
+    first.reset();
+    EXPECT_EQ(lines_without_timestamps(read_file(directory.file("plugin.log"))),
+              (std::vector<std::string>{INFO_PREFIX + "Tracing initialized\n", INFO_PREFIX + "kept through link.log\n",
+                                        INFO_PREFIX + "kept through " + directory.file("plugin.log") + "\n"}));
 }
 
 TEST(LogOutput, DropsEventsOnceTheGuardIsReleased) {

@@ -1,5 +1,5 @@
 #include "logging/log_writer.hpp"
-#include "logging/write_buffer.hpp"
+#include "logging/log_worker.hpp"
 
 #include <gtest/gtest.h>
 
@@ -102,7 +102,7 @@ TEST_F(LogWriterTest, TheShutdownRequestTakesTheLastFreePlaceOfTheQueue) {
     stall_writer_thread();
     write_numbered_lines(static_cast<int>(LINE_QUEUE_CAPACITY) - 1);
     ::testing::internal::CaptureStdout();
-    guard.reset();  // queued at once; the stalled writer lets the hand-off wait run out
+    guard.reset();  // queued at once; the stalled writer lets the wait for its end run out
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
     writer->write_line("dropped: the queue is full again\n");
     record->release();
@@ -110,7 +110,7 @@ TEST_F(LogWriterTest, TheShutdownRequestTakesTheLastFreePlaceOfTheQueue) {
     EXPECT_EQ(record->all_bytes(), "wake\n" + numbered_lines(static_cast<int>(LINE_QUEUE_CAPACITY) - 1));
 }
 
-TEST_F(LogWriterTest, GivesAStalledWriterOneSecondToTakeTheHandOff) {
+TEST_F(LogWriterTest, GivesAStalledWriterOneSecondToEnd) {
     stall_writer_thread();
     writer->write_line("queued\n");
     ::testing::internal::CaptureStdout();
@@ -135,6 +135,15 @@ TEST_F(LogWriterTest, AssigningOverAGuardShutsItsWriterDown) {
     guard.reset();
     other_record->wait_until_closed();
     EXPECT_EQ(other_record->all_bytes(), "second writer\n");
+}
+
+TEST_F(LogWriterTest, TheWriterRunsUntilItsLastGuardIsReleased) {
+    std::optional<LogGuard> second(std::in_place, guard->worker());  // as a re-initialisation keeps the log
+    guard.reset();
+    writer->write_line("still written\n");
+    second.reset();
+    record->wait_until_closed();
+    EXPECT_EQ(record->all_bytes(), "still written\n");
 }
 
 }  // namespace

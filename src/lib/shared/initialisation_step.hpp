@@ -12,12 +12,15 @@ namespace trovex {
 // What initialisation produces and every later operation may read.
 struct State {
     Config config;
-    std::optional<LogGuard> log_guard;  // present when a log file was opened
+    // Present when a log file was opened. A later State that names the same file
+    // holds another guard of the same writer, so releasing this one keeps the log.
+    std::optional<LogGuard> log_guard;
 };
 
 // [initialisation thread] Reads the configuration in `directory`, falling back
-// to the defaults, and starts the log it names. Throws LogSetupFailure when the
-// log cannot be set up.
+// to the defaults, and starts the log it names, or keeps the running log when it
+// names that file again (each reset runs this again). Throws LogSetupFailure when
+// the log cannot be set up or another log is running.
 State run_initialisation_step(std::string_view directory);
 
 }  // namespace trovex

@@ -123,5 +123,33 @@ TEST(InitialisationStep, WritesAnUnreadableCauseIntoTheFirstLog) {
               std::string::npos);
 }
 
+// Each reset runs the step again while the State it replaces still holds the log.
+TEST(InitialisationStep, AResetNamingTheRunningLogKeepsItAndAppliesTheRestOfTheFile) {
+    const TemporaryDirectory directory;
+    directory.write("trovex.obn", "(prefix: \":first\", log: Some(\"plugin.log\"))");
+    std::optional<State> current = run_initialisation_step(directory.path());
+
+    // The same file by another name.
+    directory.write("trovex.obn", "(prefix: \":second\", log: Some(\"" + directory.file("plugin.log") + "\"))");
+    std::optional<State> fresh = run_initialisation_step(directory.path());
+    EXPECT_EQ(fresh->config.prefix, ":second");
+    EXPECT_TRUE(fresh->log_guard.has_value());
+    current = std::move(fresh);  // the replaced State goes, and its guard with it
+    emit_event(LogLevel::Info, "after the reset");
+
+    directory.write("trovex.obn", "(prefix: \":third\", log: Some(\"other.log\"))");
+    try {
+        run_initialisation_step(directory.path());
+        FAIL() << "a second log was started";
+    } catch (const LogSetupFailure& failure) {
+        EXPECT_STREQ(failure.what(), "Unable to install global subscriber: a global logger has already been installed");
+    }
+    current.reset();  // the last guard: the writer writes out what was queued
+
+    const std::string log = read_file(directory.file("plugin.log"));
+    EXPECT_EQ(log.find("Tracing initialized"), log.rfind("Tracing initialized")) << log;
+    EXPECT_NE(log.find(" after the reset\n"), std::string::npos) << log;
+}
+
 }  // namespace
 }  // namespace trovex
