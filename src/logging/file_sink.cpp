@@ -13,21 +13,6 @@
 #include "logging/os_error.hpp"
 
 namespace trovex::logging_detail {
-namespace {
-
-// Without a reader, a FIFO refuses a non-blocking opening for writing with ENXIO,
-// as does a device without its driver or a socket: say what the file is instead.
-FileOpenFailure with_file_named(std::string_view path, FileOpenFailure failure) {
-    struct stat status {};
-    if (failure.kind == FileOpenFailure::Kind::System && failure.error_number == ENXIO &&
-        ::stat(std::string(path).c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
-        return {FileOpenFailure::Kind::NotRegular, 0, file_type_name(status.st_mode)};
-    }
-    return failure;
-}
-
-}  // namespace
-
 std::string WriteError::description() const {
     return os_error == 0 ? std::string("failed to write whole buffer") : system_error_text(os_error);
 }
@@ -49,7 +34,7 @@ std::optional<WriteError> FileSink::write_all(std::string_view bytes) {
 OpenedLogFile open_log_file(std::string_view path) {
     auto opened = open_regular_file(path, O_WRONLY | O_APPEND | O_CREAT, 0666);
     if (const auto* failure = std::get_if<FileOpenFailure>(&opened)) {
-        throw LogSetupFailure("Failed to open log: " + open_failure_record(with_file_named(path, *failure)));
+        throw LogSetupFailure("Failed to open log: " + open_failure_record(*failure));
     }
     FileDescriptor& file = std::get<FileDescriptor>(opened);
     struct stat status {};
