@@ -7,7 +7,7 @@ set -euo pipefail
 build=$1
 version=$2
 
-for tool in dpkg-deb dpkg-shlibdeps lintian readelf; do
+for tool in dpkg-deb dpkg-shlibdeps file lintian readelf; do
   command -v "$tool" >/dev/null || { echo "$tool is not installed"; exit 77; }
 done
 
