@@ -18,6 +18,7 @@ using namespace trovex::check_config;
 
 constexpr std::string_view USAGE =
     "usage: trovex-check-config [DIRECTORY]\n"
+    "       trovex-check-config --help | --version\n"
     "Reads DIRECTORY/trovex.obn as the trovex plugin does and prints the prefix and the log\n"
     "file it will use, or why it will not use the file and take the defaults instead.\n"
     "DIRECTORY defaults to $XDG_CONFIG_HOME/anyrun, else ~/.config/anyrun.\n"
@@ -50,6 +51,10 @@ int check(int argc, char** argv) {
     if (argc == 2) {
         const std::string_view argument = argv[1];
         if (argument == "-h" || argument == "--help") return print_usage(stdout, FILE_USED);
+        if (argument == "--version") {
+            std::fputs("trovex-check-config " TROVEX_VERSION "\n", stdout);
+            return FILE_USED;
+        }
         directory = std::string(argument);
     } else {
         directory = default_configuration_directory(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
