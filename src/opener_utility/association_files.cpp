@@ -1,6 +1,8 @@
 #include "association_files.hpp"
 
-#include <string_view>
+#include <glib.h>
+
+#include <cstdlib>
 
 namespace trovex::opener_utility {
 namespace {
@@ -15,46 +17,49 @@ std::vector<std::string> split(std::string_view list, char separator) {
     }
 }
 
-std::string value_or(const std::optional<std::string>& value, const std::string& fallback) {
-    return value && !value->empty() ? *value : fallback;
-}
-
-// The absolute directories of a colon-separated list.
-std::vector<std::string> absolute_directories(const std::string& list) {
-    std::vector<std::string> directories;
-    for (std::string& directory : split(list, ':'))
-        if (directory.starts_with('/')) directories.push_back(std::move(directory));
-    return directories;
+bool is_desktop_name(std::string_view name) {
+    if (name.empty()) return false;
+    for (const char c : name)
+        if (c != '-' && c != '_' && !g_ascii_isalnum(c)) return false;
+    return true;
 }
 
 std::vector<std::string> desktop_names(const std::optional<std::string>& current_desktop) {
     std::vector<std::string> names;
     if (!current_desktop) return names;
     for (std::string& name : split(*current_desktop, ':')) {
-        if (name.empty()) continue;
-        for (char& c : name)
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (!is_desktop_name(name)) continue;
+        for (char& c : name) c = g_ascii_tolower(c);
         names.push_back(std::move(name));
     }
     return names;
 }
 
+std::vector<std::string> strings_of(const gchar* const* list) {
+    std::vector<std::string> strings;
+    for (; list != nullptr && *list != nullptr; ++list) strings.emplace_back(*list);
+    return strings;
+}
+
+std::string applications_below(const std::string& directory) {
+    g_autofree gchar* joined = g_build_filename(directory.c_str(), "applications", nullptr);
+    return joined;
+}
+
 }  // namespace
 
-std::vector<std::string> association_files(const BaseDirectories& directories) {
-    const std::string home = value_or(directories.home, "");
-    const auto under_home = [&](const char* relative) { return home.empty() ? std::string() : home + relative; };
+BaseDirectories base_directories_of_this_process() {
+    const char* current_desktop = std::getenv("XDG_CURRENT_DESKTOP");
+    return {g_get_user_config_dir(), strings_of(g_get_system_config_dirs()), g_get_user_data_dir(),
+            strings_of(g_get_system_data_dirs()),
+            current_desktop != nullptr ? std::optional<std::string>(current_desktop) : std::nullopt};
+}
 
-    std::vector<std::string> places;  // in order, each a directory holding the files
-    const std::string config_home = value_or(directories.config_home, under_home("/.config"));
-    if (config_home.starts_with('/')) places.push_back(config_home);
-    for (std::string& directory : absolute_directories(value_or(directories.config_dirs, "/etc/xdg")))
-        places.push_back(std::move(directory));
-    const std::string data_home = value_or(directories.data_home, under_home("/.local/share"));
-    if (data_home.starts_with('/')) places.push_back(data_home + "/applications");
-    for (const std::string& directory :
-         absolute_directories(value_or(directories.data_dirs, "/usr/local/share:/usr/share")))
-        places.push_back(directory + "/applications");
+std::vector<std::string> association_files(const BaseDirectories& directories) {
+    std::vector<std::string> places{directories.config_home};  // in order, each a directory holding the files
+    places.insert(places.end(), directories.config_dirs.begin(), directories.config_dirs.end());
+    places.push_back(applications_below(directories.data_home));
+    for (const std::string& directory : directories.data_dirs) places.push_back(applications_below(directory));
 
     const std::vector<std::string> desktops = desktop_names(directories.current_desktop);
     std::vector<std::string> files;
@@ -63,6 +68,14 @@ std::vector<std::string> association_files(const BaseDirectories& directories) {
         files.push_back(place + "/mimeapps.list");
     }
     return files;
+}
+
+std::optional<std::string> association_content_problem(std::string_view content) {
+    g_autoptr(GKeyFile) key_file = g_key_file_new();
+    g_autoptr(GError) error = nullptr;
+    if (g_key_file_load_from_data(key_file, content.data(), content.size(), G_KEY_FILE_NONE, &error))
+        return std::nullopt;
+    return std::string(error != nullptr && error->message != nullptr ? error->message : "GLib gave no reason");
 }
 
 }  // namespace trovex::opener_utility

@@ -5,9 +5,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <variant>
-
-#include "target.hpp"
 
 namespace trovex::opener_utility {
 
@@ -25,17 +22,23 @@ std::string canonical_path(const std::string& path);
 // defines; a directory is inode/directory.
 std::string content_type(const std::string& path);
 
-// [main thread] Why the associations file at `path` cannot be read, or nothing
-// when it can or when there is none.
-std::optional<std::string> association_file_problem(const std::string& path);
+// [main thread] The address GIO hands to applications for the local file at
+// `path`.
+std::string address_of_path(const std::string& path);
+
+// [main thread] The local path that GIO finds for `uri`, or nothing when the
+// address names no local file.
+std::optional<std::string> path_of_address(const std::string& uri);
 
 // A desktop entry, as GIO read it.
 struct Application {
     std::string id;
-    std::string name;
+    std::string name;  // as the desktop shows it, "Unnamed" without a Name
     std::string desktop_file;
-    std::string exec;  // the Exec value, its key-file escapes undone
-    std::string icon;  // the Icon value, possibly empty
+    std::string exec;                             // the Exec value, its key-file escapes undone
+    std::optional<std::string> name_value;        // the Name value, in the user's language
+    std::optional<std::string> icon;              // the Icon value, in the user's language
+    bool passes_addresses = false;                // X-GIO-NoFuse: %u takes a local file's address
     bool in_terminal = false;
     std::shared_ptr<void> handle;  // GIO's own object for the entry, to launch it with
 };
@@ -44,10 +47,10 @@ struct Application {
 // or "x-scheme-handler/SCHEME"), falling back to its parent types.
 std::optional<Application> default_application(const std::string& type);
 
-// [main thread] Starts `application` with a local file (by its canonical path) or
-// an address and returns without waiting for it: the application runs in a
-// session of its own and is not a child of this process. Nothing when it was
-// started, else GIO's reason.
-std::optional<std::string> launch(const Application& application, const std::variant<LocalFile, Address>& target);
+// [main thread] Starts `application` with `uri` (a local file by the address of
+// its canonical path) and returns without waiting for it: the application runs
+// in a session of its own and is not a child of this process. Nothing when it
+// was started, else GIO's reason.
+std::optional<std::string> launch(const Application& application, const std::string& uri);
 
 }  // namespace trovex::opener_utility

@@ -51,6 +51,12 @@ void start_own_session(gpointer) { setsid(); }
 
 Owned<GFile> file_for_path(const std::string& path) { return Owned<GFile>(g_file_new_for_path(path.c_str())); }
 
+// A value of the entry's main group in the user's language, as GIO reads its own.
+std::optional<std::string> locale_string(GDesktopAppInfo* entry, const char* key) {
+    const OwnedText value(g_desktop_app_info_get_locale_string(entry, key));
+    return value ? std::optional<std::string>(value.get()) : std::nullopt;
+}
+
 }  // namespace
 
 void keep_desktop_access_local() {
@@ -72,16 +78,15 @@ std::string content_type(const std::string& path) {
     return type != nullptr ? type : "application/octet-stream";
 }
 
-std::optional<std::string> association_file_problem(const std::string& path) {
-    GKeyFile* key_file = g_key_file_new();
-    GError* raw_error = nullptr;
-    g_key_file_load_from_file(key_file, path.c_str(), G_KEY_FILE_NONE, &raw_error);
-    g_key_file_free(key_file);
-    const OwnedError error(raw_error);
-    if (!error) return std::nullopt;
-    if (error->domain == G_FILE_ERROR && (error->code == G_FILE_ERROR_NOENT || error->code == G_FILE_ERROR_NOTDIR))
-        return std::nullopt;
-    return text_or_empty(error->message);
+std::string address_of_path(const std::string& path) {
+    const OwnedText uri(g_file_get_uri(file_for_path(path).get()));
+    return text_or_empty(uri.get());
+}
+
+std::optional<std::string> path_of_address(const std::string& uri) {
+    const Owned<GFile> file(g_file_new_for_uri(uri.c_str()));
+    const OwnedText path(g_file_get_path(file.get()));
+    return path ? std::optional<std::string>(path.get()) : std::nullopt;
 }
 
 std::optional<Application> default_application(const std::string& type) {
@@ -95,21 +100,15 @@ std::optional<Application> default_application(const std::string& type) {
     application.name = text_or_empty(g_app_info_get_name(found));
     application.desktop_file = text_or_empty(g_desktop_app_info_get_filename(entry));
     application.exec = text_or_empty(g_app_info_get_commandline(found));
-    const OwnedText icon(g_desktop_app_info_get_string(entry, G_KEY_FILE_DESKTOP_KEY_ICON));
-    application.icon = text_or_empty(icon.get());
+    application.name_value = locale_string(entry, G_KEY_FILE_DESKTOP_KEY_NAME);
+    application.icon = locale_string(entry, G_KEY_FILE_DESKTOP_KEY_ICON);
+    application.passes_addresses = g_desktop_app_info_get_boolean(entry, "X-GIO-NoFuse") != FALSE;
     application.in_terminal = g_desktop_app_info_get_boolean(entry, G_KEY_FILE_DESKTOP_KEY_TERMINAL) != FALSE;
     application.handle = handle;
     return application;
 }
 
-std::optional<std::string> launch(const Application& application, const std::variant<LocalFile, Address>& target) {
-    std::string uri;
-    if (const auto* file = std::get_if<LocalFile>(&target)) {
-        const OwnedText file_uri(g_file_get_uri(file_for_path(file->path).get()));
-        uri = text_or_empty(file_uri.get());
-    } else {
-        uri = std::get<Address>(target).uri;
-    }
+std::optional<std::string> launch(const Application& application, const std::string& uri) {
     const Owned<GAppLaunchContext> context(g_app_launch_context_new());
     for (const OverriddenVariable& variable : overridden_variables) {
         if (variable.user_value) {
@@ -118,7 +117,8 @@ std::optional<std::string> launch(const Application& application, const std::var
             g_app_launch_context_unsetenv(context.get(), variable.name);
         }
     }
-    GList uris{uri.data(), nullptr, nullptr};
+    std::string launched_uri = uri;
+    GList uris{launched_uri.data(), nullptr, nullptr};
     GError* raw_error = nullptr;
     // Without G_SPAWN_DO_NOT_REAP_CHILD, GLib starts the application from an
     // intermediate process that ends at once: the application is never our

@@ -9,23 +9,28 @@
 
 namespace trovex::opener_utility {
 
-// What the field codes of an Exec line are filled in with.
+// What the field codes of an Exec line are filled in with: the one target, and
+// the entry's own values, each nothing when the entry lacks it.
 struct ExecValues {
-    std::optional<std::string> path;  // the local file; nothing for an address
-    std::string uri;                  // the address, when there is no local file
-    std::string name;                 // %c: the entry's name
-    std::string icon;                 // %i: the entry's Icon, possibly empty
-    std::string desktop_file;         // %k: where the entry was read from
+    std::string uri;                  // the target as GIO hands it over (a local file's file: address)
+    std::optional<std::string> path;  // the local file that `uri` names; nothing for another address
+    bool passes_addresses = false;    // X-GIO-NoFuse: %u and %U take `uri` even for a local file
+    std::optional<std::string> name;  // %c: the Name, in the user's language
+    std::optional<std::string> icon;  // %i: the Icon, in the user's language
+    std::optional<std::string> desktop_file;  // %k: where the entry was read from
 };
 
 // The words of `exec` (the value of the Exec key, its key-file escapes already
-// undone) with the field codes filled in as GIO fills them: the first of %f, %F,
-// %u, %U takes the target (a local file as its path, also for %u and %U; an
-// address only for %u and %U) and later ones take nothing; a line without any
-// of them gets the local file appended; %i is "--icon" and the icon, %c the
-// name, %k the desktop file, %% a percent sign; other codes are dropped. The line
-// is then split into words as a shell splits it, without expansions. Nothing
-// when a quote is not closed.
+// undone) as GIO's launch makes them. The first of %f %F %u %U %d %D %n %N takes
+// the target and later ones take nothing: %f the local path, %u the path too
+// (the address when `passes_addresses` or the address has a fragment, or when
+// there is no path), %d the path's directory, %n its last component; a line
+// with none of them gets " %f" appended. %i is "--icon" and the icon (a relative
+// icon name without a .png, .xpm or .svg ending), %c the name, %k the desktop
+// file, %% a percent sign, a "%" that ends the line stays, and any other code is
+// dropped. Each value is inserted shell-quoted, then the line is split by
+// GLib's g_shell_parse_argv, which ends a line at a "#" comment. Nothing when
+// GLib cannot split it (a quote left open, no word at all).
 std::optional<std::vector<std::string>> expand_exec(std::string_view exec, const ExecValues& values);
 
 }  // namespace trovex::opener_utility

@@ -20,19 +20,41 @@ Outcome failed(const Failure& failure, std::string output = {}) {
     return {failure.exit_status, std::move(output), failure.line};
 }
 
-// The first associations file that cannot be read, with GLib's reason.
+// Far above any real associations file, low enough that no file can exhaust memory.
+constexpr std::size_t ASSOCIATION_FILE_LIMIT = 16 * 1024 * 1024;
+
+// Why the associations file at `path` cannot be read, or nothing when it can or
+// when there is none.
+std::optional<std::string> association_file_problem(const std::string& path) {
+    const auto read = read_small_file(path, ASSOCIATION_FILE_LIMIT);
+    if (const auto* unreadable = std::get_if<UnreadableFile>(&read)) return unreadable->reason;
+    if (const auto* content = std::get_if<std::string>(&read)) return association_content_problem(*content);
+    return std::nullopt;
+}
+
+// The first associations file that cannot be read, with the reason.
 std::optional<Failure> unreadable_associations(std::string_view target) {
-    for (const std::string& file : association_files(base_directories_from_environment())) {
+    for (const std::string& file : association_files(base_directories_of_this_process())) {
         if (const auto problem = association_file_problem(file))
             return target_failure(NO_APPLICATION, target, association_file_reason(file, *problem));
     }
     return std::nullopt;
 }
 
+// The address GIO hands over for the target.
+std::string address_of(const OpenTarget& target) {
+    if (const auto* file = std::get_if<LocalFile>(&target)) return address_of_path(file->path);
+    return std::get<Address>(target).uri;
+}
+
 ApplicationReport report_of(const Application& application, const OpenTarget& target) {
-    ExecValues values{std::nullopt, {}, application.name, application.icon, application.desktop_file};
-    if (const auto* file = std::get_if<LocalFile>(&target)) values.path = file->path;
-    else values.uri = std::get<Address>(target).uri;
+    ExecValues values;
+    values.uri = address_of(target);
+    values.path = path_of_address(values.uri);
+    values.passes_addresses = application.passes_addresses;
+    values.name = application.name_value;
+    values.icon = application.icon;
+    values.desktop_file = application.desktop_file;
     const auto command = expand_exec(application.exec, values);
     return {application.id, application.name, application.desktop_file, command.value_or(std::vector<std::string>{}),
             application.in_terminal};
@@ -82,7 +104,7 @@ Outcome serve(const Request& request) {
     if (const auto* failure = std::get_if<Failure>(&chosen)) return failed(*failure, std::move(output));
     const Application& application = std::get<Application>(chosen);
     if (querying) return {STARTED, output + application_report(report_of(application, target)), {}};
-    if (const auto problem = launch(application, target))
+    if (const auto problem = launch(application, address_of(target)))
         return failed(target_failure(START_FAILED, request.target,
                                      start_failure_reason(application.name, application.id, *problem)));
     return {STARTED, {}, {}};

@@ -35,22 +35,35 @@ inline void furnish(const DesktopFixture& fixture) {
     fixture.add_recording_entry(Place::DataDirs, "no-code.desktop", "No Code", "no-code", "", "application/json;");
     fixture.add_recording_entry(Place::DataDirs, "terminal-viewer.desktop", "Terminal Viewer", "terminal-viewer", "%f",
                                 "image/jpeg;", "Terminal=true\n");
+    // Exec lines whose reading GIO and a plain reading tell apart.
+    fixture.add_recording_entry(Place::DataDirs, "percent-viewer.desktop", "Percent Viewer", "percent-viewer",
+                                "%f 100%", "text/csv;");
+    fixture.add_recording_entry(Place::DataDirs, "directory-viewer.desktop", "Directory Viewer", "directory-viewer",
+                                "%d %n %m x%vy", "text/markdown;");
+    fixture.add_recording_entry(Place::DataDirs, "commented.desktop", "Commented", "commented",
+                                "%f # opens the file", "text/x-python;");
     fixture.add_entry(Place::DataDirs, "missing-program.desktop",
                       "[Desktop Entry]\nType=Application\nName=Missing Program\nExec=/nonexistent/program %f\n"
                       "MimeType=image/gif;\n");
     fixture.refresh_caches();
 
     fixture.write_file("home/.config/mimeapps.list",
-                       "[Default Applications]\ntext/plain=text-editor.desktop;\n"
+                       "[Default Applications]\ntext/plain=text-editor.desktop;\ntext/csv=percent-viewer.desktop;\n"
+                       "text/markdown=directory-viewer.desktop;\ntext/x-python=commented.desktop;\n"
                        "[Added Associations]\napplication/vnd.oasis.opendocument.text=text-viewer.desktop;\n"
                        "[Removed Associations]\nimage/png=image-viewer.desktop;\n");
     fixture.write_file("system/xdg/mimeapps.list", "[Default Applications]\ntext/plain=text-viewer.desktop;\n");
     fixture.write_file("broken-config/mimeapps.list", "[Default Applications]\nthis is not a key file\n");
+    mkdir((fixture.root() + "/fifo-config").c_str(), 0755);
+    mkfifo((fixture.root() + "/fifo-config/mimeapps.list").c_str(), 0644);
 
     fixture.write_file("home/notes.txt", "plain text\n");
     fixture.write_file("home/doc.pdf", "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n");
     fixture.write_file("home/report", "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n");
     fixture.write_file("home/docs/draft.txt", "a draft\n");
+    fixture.write_file("home/docs/readme.md", "# Notes\n");
+    fixture.write_file("home/table.csv", "a,b\n");
+    fixture.write_file("home/script.py", "print(1)\n");
     fixture.write_file("home/Caf\xc3\xa9 notes \xc3\xa9.txt", "caf\xc3\xa9\n");
     fixture.write_file("home/\xff.txt", "not UTF-8 by name\n");
     fixture.write_file("home/main.c", "int main(void) { return 0; }\n");

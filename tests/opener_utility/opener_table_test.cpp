@@ -160,6 +160,12 @@ INSTANTIATE_TEST_SUITE_P(
         OpenCase{"name_not_utf8", {"open", NOT_UTF8_NAME}, 0, "", "text-editor", {NOT_UTF8_NAME}, "text/plain"},
         OpenCase{"exec_without_field_code", {"open", "{home}/data.json"}, 0, "", "no-code", {"{home}/data.json"},
                  "application/json"},
+        OpenCase{"exec_line_ending_in_percent", {"open", "{home}/table.csv"}, 0, "", "percent-viewer",
+                 {"{home}/table.csv", "100%"}, "text/csv"},
+        OpenCase{"deprecated_field_codes", {"open", "{home}/docs/readme.md"}, 0, "", "directory-viewer",
+                 {"{home}/docs", "xy"}, "text/markdown"},
+        OpenCase{"comment_in_exec_line", {"open", "{home}/script.py"}, 0, "", "commented", {"{home}/script.py"},
+                 "text/x-python"},
         OpenCase{"unreadable_typed_by_name", {"open", "{home}/secret.txt"}, 0, "", "text-editor",
                  {"{home}/secret.txt"}, "text/plain", "{home}", {}, true},
 
@@ -200,7 +206,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "trovex: \"{home}/notes.txt\": the associations in {root}/broken-config/mimeapps.list cannot be "
                  "read, so the application cannot be chosen: Key file contains line \xe2\x80\x9cthis is not a key "
                  "file\xe2\x80\x9d which is not a key-value pair, group, or comment\n", nullptr, {}, "text/plain",
-                 "{home}", {"XDG_CONFIG_HOME={root}/broken-config"}}),
+                 "{home}", {"XDG_CONFIG_HOME={root}/broken-config"}},
+        OpenCase{"associations_file_a_fifo", {"open", "{home}/notes.txt"}, 3,
+                 "trovex: \"{home}/notes.txt\": the associations in {root}/fifo-config/mimeapps.list cannot be read, "
+                 "so the application cannot be chosen: not a regular file but a FIFO\n", nullptr, {}, "text/plain",
+                 "{home}", {"XDG_CONFIG_HOME={root}/fifo-config"}}),
     [](const testing::TestParamInfo<OpenCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,6 +1,10 @@
 // The texts `trovex` prints: how it shows outside texts, its command line and
 // usage errors, the query report, and where it looks for associations files.
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 #include "association_files.hpp"
 #include "command_line.hpp"
@@ -75,31 +79,36 @@ TEST(QueryReport, OneKeyAndValuePerLine) {
 }
 
 TEST(AssociationFiles, EveryPlaceInOrder) {
-    BaseDirectories directories;
-    directories.home = "/home/ana";
-    directories.config_dirs = "/etc/xdg-a::relative:/etc/xdg-b";
-    directories.data_dirs = "/usr/share";
-    directories.current_desktop = "GNOME:ubuntu:";
+    const BaseDirectories directories{
+        "/home/ana/.config", {"/etc/xdg"}, "/home/ana/.local/share", {"/usr/share/"}, "GNOME::x y:../up:Kde-5_a"};
     EXPECT_EQ(association_files(directories),
               (std::vector<std::string>{
-                  "/home/ana/.config/gnome-mimeapps.list", "/home/ana/.config/ubuntu-mimeapps.list",
-                  "/home/ana/.config/mimeapps.list", "/etc/xdg-a/gnome-mimeapps.list",
-                  "/etc/xdg-a/ubuntu-mimeapps.list", "/etc/xdg-a/mimeapps.list", "/etc/xdg-b/gnome-mimeapps.list",
-                  "/etc/xdg-b/ubuntu-mimeapps.list", "/etc/xdg-b/mimeapps.list",
-                  "/home/ana/.local/share/applications/gnome-mimeapps.list",
-                  "/home/ana/.local/share/applications/ubuntu-mimeapps.list",
+                  "/home/ana/.config/gnome-mimeapps.list", "/home/ana/.config/kde-5_a-mimeapps.list",
+                  "/home/ana/.config/mimeapps.list", "/etc/xdg/gnome-mimeapps.list", "/etc/xdg/kde-5_a-mimeapps.list",
+                  "/etc/xdg/mimeapps.list", "/home/ana/.local/share/applications/gnome-mimeapps.list",
+                  "/home/ana/.local/share/applications/kde-5_a-mimeapps.list",
                   "/home/ana/.local/share/applications/mimeapps.list", "/usr/share/applications/gnome-mimeapps.list",
-                  "/usr/share/applications/ubuntu-mimeapps.list", "/usr/share/applications/mimeapps.list"}));
+                  "/usr/share/applications/kde-5_a-mimeapps.list", "/usr/share/applications/mimeapps.list"}));
 }
 
-TEST(AssociationFiles, DefaultsForUnsetAndEmptyVariables) {
-    BaseDirectories directories;
-    directories.config_home = "";
-    directories.data_home = "/data";
-    EXPECT_EQ(association_files(directories),
-              (std::vector<std::string>{"/etc/xdg/mimeapps.list", "/data/applications/mimeapps.list",
-                                        "/usr/local/share/applications/mimeapps.list",
-                                        "/usr/share/applications/mimeapps.list"}));
+// GIO then reads the associations below the home of the password database.
+TEST(AssociationFiles, WithoutHomeTheHomeOfThePasswordDatabase) {
+    for (const char* variable : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) unsetenv(variable);
+    const passwd* user = getpwuid(getuid());
+    ASSERT_NE(user, nullptr);
+    const std::string home = user->pw_dir;
+    const BaseDirectories directories = base_directories_of_this_process();
+    EXPECT_EQ(directories.config_home, home + "/.config");
+    EXPECT_EQ(directories.data_home, home + "/.local/share");
+    EXPECT_EQ(association_files(directories).front(), home + "/.config/mimeapps.list");
+}
+
+TEST(AssociationFiles, ContentThatIsNoKeyFile) {
+    EXPECT_EQ(association_content_problem(""), std::nullopt);
+    EXPECT_EQ(association_content_problem("# note\n[Default Applications]\ntext/plain=a.desktop;\n"), std::nullopt);
+    EXPECT_EQ(association_content_problem("[Default Applications]\nthis is not a key file\n"),
+              "Key file contains line \xe2\x80\x9cthis is not a key file\xe2\x80\x9d which is not a key-value "
+              "pair, group, or comment");
 }
 
 }  // namespace
