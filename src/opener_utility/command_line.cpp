@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "display_text.hpp"
+#include "common/terminal_quoting.hpp"
 
 namespace trovex::opener_utility {
 
@@ -34,12 +34,12 @@ Command parse_command_line(std::span<const std::string_view> arguments) {
     } else if (first == "query") {
         subcommand = Subcommand::Query;
     } else {
-        return usage_failure(std::string("unknown subcommand ").append(quoted(first)).append(": give open or query and a target"));
+        return usage_failure(std::string("unknown subcommand ").append(terminal_quoted(first)).append(": give open or query and a target"));
     }
     if (arguments.size() == 1) return usage_failure(std::string(first).append(" needs a target"));
     if (arguments.size() > 2) {
         std::string problem = std::string(first).append(" takes one target, given");
-        for (const std::string_view argument : arguments.subspan(1)) problem.append(" ").append(quoted(argument));
+        for (const std::string_view argument : arguments.subspan(1)) problem.append(" ").append(terminal_quoted(argument));
         return usage_failure(problem);
     }
     return Request{subcommand, arguments[1]};

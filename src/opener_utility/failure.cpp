@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "display_text.hpp"
+#include "common/terminal_quoting.hpp"
 #include "exit_status.hpp"
 
 namespace trovex::opener_utility {
@@ -25,7 +25,7 @@ Failure usage_failure(std::string_view problem) {
 }
 
 Failure target_failure(int exit_status, std::string_view target, std::string_view reason) {
-    return {exit_status, "trovex: " + quoted(target) + ": " + std::string(reason) + "\n"};
+    return {exit_status, "trovex: " + terminal_quoted(target) + ": " + std::string(reason) + "\n"};
 }
 
 std::string unreachable_file_reason(int error_number) {

@@ -1,6 +1,6 @@
 #include "query_report.hpp"
 
-#include "display_text.hpp"
+#include "common/terminal_quoting.hpp"
 
 namespace trovex::opener_utility {
 

@@ -1,5 +1,6 @@
-// The forms that only the opener utility's texts test does not already pin: the
-// configuration check's notation strings and the launcher stand-in's display.
+// The forms in which the programs show outside texts: the opener utility's
+// display and shell words, the configuration check's notation strings and the
+// launcher stand-in's display.
 #include "common/terminal_quoting.hpp"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,26 @@ namespace trovex {
 namespace {
 
 using namespace std::string_view_literals;
+
+TEST(TerminalQuoted, QuotesEveryByteVisibly) {
+    EXPECT_EQ(terminal_quoted(""), "\"\"");
+    EXPECT_EQ(terminal_quoted("/home/ana/Café \"x\" \\ y"), "\"/home/ana/Café \\\"x\\\" \\\\ y\"");
+    EXPECT_EQ(terminal_quoted("a\tb\nc\rd\x01" "e\x7f" "f\xc2\x85g"), "\"a\\tb\\nc\\rd\\u{1}e\\u{7f}f\\u{85}g\"");
+    EXPECT_EQ(terminal_quoted("\xff.txt \xc3 \xed\xa0\x80 \xc0\xaf"), "\"\\xff.txt \\xc3 \\xed\\xa0\\x80 \\xc0\\xaf\"");
+    EXPECT_EQ(printable("Text Editor é"), "Text Editor é");
+    EXPECT_EQ(printable("two\nlines"), "\"two\\nlines\"");
+}
+
+TEST(ShellWord, WritesWordsThatAShellReadsBack) {
+    EXPECT_EQ(shell_word("/usr/bin/viewer"), "/usr/bin/viewer");
+    EXPECT_EQ(shell_word("--icon=a,b@c%d+e"), "--icon=a,b@c%d+e");
+    EXPECT_EQ(shell_word("/home/ana/Café"), "/home/ana/Café");
+    EXPECT_EQ(shell_word(""), "''");
+    EXPECT_EQ(shell_word("it's a file"), "'it'\\''s a file'");
+    EXPECT_EQ(shell_word("$HOME *"), "'$HOME *'");
+    EXPECT_EQ(shell_word("\xff it's\n"), "$'\\xff it\\'s\\x0a'");
+    EXPECT_EQ(shell_command({"viewer", "a b", "c"}), "viewer 'a b' c");
+}
 
 TEST(QuotedInNotation, EscapesAsciiControlsAndKeepsEveryOtherByte) {
     const struct {

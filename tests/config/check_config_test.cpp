@@ -15,7 +15,7 @@
 #include "failure_reporting.hpp"
 #include "shell_command.hpp"
 #include "plugin_libraries.hpp"
-#include "quoted_text.hpp"
+#include "common/terminal_quoting.hpp"
 #include "temporary_directory.hpp"
 
 namespace trovex::check_config {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "display_text.hpp"
+#include "common/terminal_quoting.hpp"
 #include "opener_fixture.hpp"
 
 namespace trovex::opener_utility_testing {
@@ -75,7 +75,7 @@ std::unique_ptr<DesktopFixture> OpenerTable::fixture_;
 std::string command_of(const std::string& label, const std::vector<std::string>& received) {
     std::vector<std::string> words{desktop_fixture::recording_application(), label};
     words.insert(words.end(), received.begin(), received.end());
-    return opener_utility::shell_command(words);
+    return shell_command(words);
 }
 
 std::string line_with(const std::string& output, const std::string& key) {

@@ -1,5 +1,4 @@
-// The texts `trovex` prints: how it shows outside texts, its command line and
-// usage errors, the query report, and where it looks for associations files.
+// The texts `trovex` prints: its command line and usage errors, the query report, and where it looks for associations files.
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <unistd.h>
@@ -8,31 +7,10 @@
 
 #include "association_files.hpp"
 #include "command_line.hpp"
-#include "display_text.hpp"
 #include "query_report.hpp"
 
 namespace trovex::opener_utility {
 namespace {
-
-TEST(DisplayText, QuotesEveryByteVisibly) {
-    EXPECT_EQ(quoted(""), "\"\"");
-    EXPECT_EQ(quoted("/home/ana/Café \"x\" \\ y"), "\"/home/ana/Café \\\"x\\\" \\\\ y\"");
-    EXPECT_EQ(quoted("a\tb\nc\rd\x01" "e\x7f" "f\xc2\x85g"), "\"a\\tb\\nc\\rd\\u{1}e\\u{7f}f\\u{85}g\"");
-    EXPECT_EQ(quoted("\xff.txt \xc3 \xed\xa0\x80 \xc0\xaf"), "\"\\xff.txt \\xc3 \\xed\\xa0\\x80 \\xc0\\xaf\"");
-    EXPECT_EQ(printable("Text Editor é"), "Text Editor é");
-    EXPECT_EQ(printable("two\nlines"), "\"two\\nlines\"");
-}
-
-TEST(DisplayText, WritesWordsThatAShellReadsBack) {
-    EXPECT_EQ(shell_word("/usr/bin/viewer"), "/usr/bin/viewer");
-    EXPECT_EQ(shell_word("--icon=a,b@c%d+e"), "--icon=a,b@c%d+e");
-    EXPECT_EQ(shell_word("/home/ana/Café"), "/home/ana/Café");
-    EXPECT_EQ(shell_word(""), "''");
-    EXPECT_EQ(shell_word("it's a file"), "'it'\\''s a file'");
-    EXPECT_EQ(shell_word("$HOME *"), "'$HOME *'");
-    EXPECT_EQ(shell_word("\xff it's\n"), "$'\\xff it\\'s\\x0a'");
-    EXPECT_EQ(shell_command({"viewer", "a b", "c"}), "viewer 'a b' c");
-}
 
 struct CommandLineCase {
     std::vector<std::string_view> arguments;

@@ -5,7 +5,7 @@
 #include "common/common.hpp"
 #include "config/config.hpp"
 #include "log_access.hpp"
-#include "quoted_text.hpp"
+#include "common/terminal_quoting.hpp"
 
 namespace trovex::check_config {
 namespace {

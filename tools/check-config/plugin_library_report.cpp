@@ -5,7 +5,7 @@
 
 #include "common/common.hpp"
 #include "plugin_libraries.hpp"
-#include "quoted_text.hpp"
+#include "common/terminal_quoting.hpp"
 
 namespace trovex::check_config {
 namespace {

@@ -18,7 +18,8 @@
 #include "host_values.hpp"
 #include "layout_printing.hpp"
 #include "loader.hpp"
-#include "quoting.hpp"
+#include "common/common.hpp"
+#include "common/terminal_quoting.hpp"
 #include "session.hpp"
 
 namespace {
@@ -138,7 +139,7 @@ const Interface& choose_interface(const Options& options) {
     const Interface& interface = version ? interface_for_version_text(*version) : interface_25();
     if (version)
         std::printf("interface %s (the library's version text is %s)\n", std::string(interface.name).c_str(),
-                    display_text(*version).c_str());
+                    trovex::quoted_keeping_bytes(*version).c_str());
     else
         std::printf("interface %s (the library's version text cannot be read)\n", std::string(interface.name).c_str());
     return interface;
@@ -176,7 +177,7 @@ int run(const Options& options) {
     if (opener) {
         if (const auto command = opener->recorded_command()) {
             std::string shown;
-            for (const std::string& word : *command) shown += (shown.empty() ? "" : " ") + display_text(word);
+            for (const std::string& word : *command) shown += (shown.empty() ? "" : " ") + trovex::quoted_keeping_bytes(word);
             std::printf("opener ran: %s\n", shown.c_str());
         } else {
             std::printf("opener did not run\n");

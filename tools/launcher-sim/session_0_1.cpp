@@ -8,7 +8,8 @@
 
 #include "abi_0_1.hpp"
 #include "host_values.hpp"
-#include "quoting.hpp"
+#include "common/common.hpp"
+#include "common/terminal_quoting.hpp"
 #include "session_steps.hpp"
 
 namespace launcher_sim {
@@ -53,7 +54,7 @@ private:
         std::vector<std::uint64_t> ids;
         for (const std::string& query : options_.queries) {
             ids.push_back(get_matches(make_host_string(query)));
-            std::printf("query %s: request %llu\n", display_text(query).c_str(), static_cast<unsigned long long>(ids.back()));
+            std::printf("query %s: request %llu\n", trovex::quoted_keeping_bytes(query).c_str(), static_cast<unsigned long long>(ids.back()));
         }
         for (std::size_t k = 0; k + 1 < ids.size(); ++k) {
             PollResult superseded = poll_matches(ids[k]);

@@ -10,7 +10,8 @@
 #include "abi_25.hpp"
 #include "host_values.hpp"
 #include "query_workers.hpp"
-#include "quoting.hpp"
+#include "common/common.hpp"
+#include "common/terminal_quoting.hpp"
 #include "session_steps.hpp"
 
 namespace launcher_sim {
@@ -81,7 +82,7 @@ private:
     void compare_info(const char* occasion) {
         const auto again = take_info(info_(), problems_);
         if (first_info_ && again && *again != *first_info_)
-            problems_.add("info answered " + display_text(again->name) + ", icon " + display_text(again->icon) +
+            problems_.add("info answered " + trovex::quoted_keeping_bytes(again->name) + ", icon " + trovex::quoted_keeping_bytes(again->icon) +
                           " for " + occasion + ", not what it answered first");
     }
 
@@ -89,7 +90,7 @@ private:
         for (std::size_t k = 0; k < outcomes.size(); ++k) {
             const QueryOutcome& outcome = outcomes[k];
             const bool current = k + 1 == outcomes.size();
-            std::printf("query %s: ", display_text(outcome.text).c_str());
+            std::printf("query %s: ", trovex::quoted_keeping_bytes(outcome.text).c_str());
             if (!current) std::printf("superseded, ");
             if (!outcome.answered) {
                 std::printf("get_matches still running\n");

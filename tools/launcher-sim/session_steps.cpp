@@ -4,7 +4,8 @@
 
 #include "configuration_directory.hpp"
 #include "host_values.hpp"
-#include "quoting.hpp"
+#include "common/common.hpp"
+#include "common/terminal_quoting.hpp"
 
 namespace launcher_sim {
 
@@ -17,17 +18,17 @@ std::optional<InfoText> take_info(PluginInfo info, Problems& problems) {
 }
 
 void show_info(const InfoText& info) {
-    std::printf("plugin: %s, icon %s\n", display_text(info.name).c_str(), display_text(info.icon).c_str());
+    std::printf("plugin: %s, icon %s\n", trovex::quoted_keeping_bytes(info.name).c_str(), trovex::quoted_keeping_bytes(info.icon).c_str());
 }
 
 void show_matches(const std::vector<Match>& matches) {
     std::printf("%zu result(s)\n", matches.size());
     for (std::size_t k = 0; k < matches.size(); ++k) {
-        std::printf("  [%zu] title %s", k, display_text(text_of(matches[k].title)).c_str());
+        std::printf("  [%zu] title %s", k, trovex::quoted_keeping_bytes(text_of(matches[k].title)).c_str());
         if (matches[k].description.tag == 0)
-            std::printf(", description %s", display_text(text_of(matches[k].description.value)).c_str());
+            std::printf(", description %s", trovex::quoted_keeping_bytes(text_of(matches[k].description.value)).c_str());
         if (matches[k].icon.tag == 0)
-            std::printf(", icon %s", display_text(text_of(matches[k].icon.value)).c_str());
+            std::printf(", icon %s", trovex::quoted_keeping_bytes(text_of(matches[k].icon.value)).c_str());
         std::printf("\n");
     }
 }

@@ -2,7 +2,8 @@
 
 #include <cstdint>
 
-#include "quoting.hpp"
+#include "common/common.hpp"
+#include "common/terminal_quoting.hpp"
 
 namespace launcher_sim {
 namespace {
@@ -41,7 +42,7 @@ bool check_vector(const RVec& vector, std::size_t alignment, const char* what, P
 
 bool check_string(const RString& text, const char* what, Problems& problems) {
     if (!check_vector(text, 1, what, problems)) return false;
-    if (!is_utf8(text_of(text))) return fault(what, "is not UTF-8", problems);
+    if (!trovex::utf8::is_valid(text_of(text))) return fault(what, "is not UTF-8", problems);
     return true;
 }
 

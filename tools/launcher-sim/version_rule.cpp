@@ -2,12 +2,13 @@
 
 #include <string>
 
-#include "quoting.hpp"
+#include "common/common.hpp"
+#include "common/terminal_quoting.hpp"
 
 namespace launcher_sim {
 
 std::optional<LoadError> check_version_text(std::string_view library_text, std::string_view launcher_text) {
-    if (!is_utf8(library_text)) return LoadError{"ParseVersionError", "the version text is not UTF-8"};
+    if (!trovex::utf8::is_valid(library_text)) return LoadError{"ParseVersionError", "the version text is not UTF-8"};
     const auto actual = parse_version_text(library_text);
     if (!actual) return LoadError{"ParseVersionError", "cannot parse \"" + std::string(library_text) + "\""};
     const auto expected = parse_version_text(launcher_text);

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "binary_offsets.hpp"
+#include "common/common.hpp"
 #include "plugin_memory.hpp"
 
 namespace launcher_sim::layout {
@@ -472,7 +473,7 @@ std::optional<std::string> GraphReader::blob_text(std::uint32_t start, std::uint
         return std::nullopt;
     }
     std::string text = tables_.strings.substr(start, length);
-    if (!is_utf8(text)) {
+    if (!trovex::utf8::is_valid(text)) {
         memory_.fail(what + " cuts through a character of the strings blob");
         return std::nullopt;
     }
@@ -557,7 +558,7 @@ PrefixTypeReading read_prefix_type_layout(const void* prefix_type_layout) {
     for (std::size_t position = 0; position < count; ++position) {
         const auto run = static_cast<std::uint32_t>(value_at<std::uint64_t>(array, 8 * position) & 0x3FFFFFF);
         if (start_of(run) + length_of(run) > strings->size() ||
-            !is_utf8(strings->substr(start_of(run), length_of(run)))) {
+            !trovex::utf8::is_valid(strings->substr(start_of(run), length_of(run)))) {
             memory.fail(numbered("field", position) + "'s name is not a text of the strings blob");
             return {{}, memory.failure()};
         }

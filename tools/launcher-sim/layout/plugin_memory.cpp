@@ -13,8 +13,6 @@ constexpr std::size_t MAX_TEXT = 4096;
 
 }  // namespace
 
-bool is_utf8(std::string_view text) { return trovex::utf8::is_valid(text); }
-
 bool PluginMemory::fail(const std::string& what) {
     if (!failure_) failure_ = "malformed layout graph: " + (place_.empty() ? what : place_ + ": " + what);
     return false;
@@ -34,7 +32,7 @@ std::optional<std::string> PluginMemory::text(const void* address, std::size_t l
         return std::nullopt;
     }
     std::string bytes(static_cast<const char*>(address), length);
-    if (!is_utf8(bytes)) {
+    if (!trovex::utf8::is_valid(bytes)) {
         fail(what + " is not UTF-8");
         return std::nullopt;
     }

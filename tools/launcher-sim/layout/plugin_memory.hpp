@@ -24,9 +24,6 @@ inline const void* advanced(const void* base, std::size_t offset) {
     return static_cast<const unsigned char*>(base) + offset;
 }
 
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool is_utf8(std::string_view text);
-
 class PluginMemory {
 public:
     const std::optional<std::string>& failure() const { return failure_; }
