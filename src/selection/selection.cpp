@@ -2,6 +2,7 @@
 #include "logging/logging.hpp"
 #include "selection/selection.hpp"
 #include "selection/opener_run.hpp"
+#include "selection/opener_logging.hpp"
 #include "selection/quoted_forms.hpp"
 #include "selection/trimming.hpp"
 
@@ -17,6 +18,10 @@ void open_selection(std::string_view title, std::optional<std::string_view> desc
     } else {
         emit_event(LogLevel::Error, expansion.error());
     }
+    run_opener_logged(title, argument);
+}
+
+void run_opener_logged(std::string_view title, std::string_view argument) {
     emit_event(LogLevel::Info, "Title: ", QuotedText{title});
     emit_event(LogLevel::Info, "Argument: ", argument);
     const std::array<std::string_view, 3> words = opener_words(argument);

@@ -1,9 +1,11 @@
 // The plugin's State and the initialisation step that makes it.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string_view>
 
+#include "browsing/browsing.hpp"
 #include "config/config.hpp"
 #include "logging/logging.hpp"
 
@@ -13,6 +15,7 @@ namespace trovex {
 struct State {
     Config config;
     std::optional<LogGuard> log_guard;  // present when a log file was opened
+    std::unique_ptr<browsing::Browser> browser;  // present when the Config turns browsing on
 };
 
 // [initialisation thread] Reads the configuration in `directory`, falling back
