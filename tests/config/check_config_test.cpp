@@ -29,8 +29,16 @@ TEST(ConfigurationCheck, ReportsThePrefixAndTheJoinedLogPath) {
     const CheckOutcome outcome = check_configuration(directory.path());
     EXPECT_EQ(outcome.exit_status, FILE_USED);
     EXPECT_EQ(outcome.report, directory.file("trovex.obn") +
-                                  ": used\nprefix: \":o\"\nlog: " + directory.file("logs/plugin.txt") + "\n");
+                                  ": used\nprefix: \":o\"\nlog: " + directory.file("logs/plugin.txt") +
+                                  "\nbrowsing: off\n");
     EXPECT_FALSE(file_exists(directory.file("logs/plugin.txt")));
+}
+
+TEST(ConfigurationCheck, ReportsWhetherBrowsingIsOn) {
+    const TemporaryDirectory directory;
+    directory.write("trovex.obn", "(prefix: \":o\", browse: true, browse_limit: 12)");
+    EXPECT_NE(check_configuration(directory.path()).report.find("\nbrowsing: on, at most 12 entries\n"),
+              std::string::npos);
 }
 
 TEST(ConfigurationCheck, ReportsALogThePluginCannotOpen) {
