@@ -42,7 +42,9 @@ std::vector<std::uint32_t> Listing::select(std::string_view fragment, std::size_
     std::vector<std::uint32_t> chosen;
     if (limit == 0) return chosen;
     const bool exact_only = has_upper_case(fragment);
-    const std::string folded_fragment = exact_only ? std::string() : folded(fragment);
+    // Folded bytes that every match begins with, exact ones included: most
+    // entries are turned away by their key alone.
+    const std::string folded_fragment = folded(fragment);
     const KeyPrefix prefix(folded_fragment);
     const bool hidden_wanted = fragment.starts_with('.');
 
@@ -61,13 +63,10 @@ std::vector<std::uint32_t> Listing::select(std::string_view fragment, std::size_
     best.reserve(std::min(limit, entries_.size()));
     for (std::uint32_t index = 0; index < entries_.size(); ++index) {
         const Entry& entry = entries_[index];
+        if ((entry.hidden && !hidden_wanted) || !prefix.begins(entry.key)) continue;
         const std::string_view entry_name = name(index);
-        if (entry_name.front() == '.' && !hidden_wanted) continue;
         const bool exact = entry_name.starts_with(fragment);
-        if (!exact) {
-            if (exact_only || !prefix.begins(entry.key)) continue;
-            if (!prefix.whole && !folded_starts_with(entry_name, folded_fragment)) continue;
-        }
+        if (!exact && (exact_only || (!prefix.whole && !folded_starts_with(entry_name, folded_fragment)))) continue;
         const Candidate candidate{!exact, !entry.is_directory, entry.key, index};
         if (best.size() < limit) {
             best.push_back(candidate);

@@ -16,7 +16,7 @@ void Listing::Builder::add(std::string_view name, bool is_directory) {
     if (name.empty() || name.size() > std::numeric_limits<std::uint8_t>::max()) return;
     if (names_.size() + name.size() > std::numeric_limits<std::uint32_t>::max()) return;
     entries_.push_back(Entry{fold_key(name), static_cast<std::uint32_t>(names_.size()),
-                             static_cast<std::uint8_t>(name.size()), is_directory});
+                             static_cast<std::uint8_t>(name.size()), is_directory, name.front() == '.'});
     names_.append(name);
 }
 

@@ -24,6 +24,7 @@ public:
         std::uint32_t name_offset;
         std::uint8_t name_length;
         bool is_directory;
+        bool hidden;  // the name begins with "."
     };
 
     // Collects the entries of a listing as they are read.

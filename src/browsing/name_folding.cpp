@@ -55,6 +55,21 @@ private:
 
 FoldKey fold_key(std::string_view name) {
     FoldKey key;
+    // Most names begin with ASCII: those bytes fold on their own.
+    std::size_t ascii = 0;
+    while (ascii < FOLD_KEY_BYTES && ascii < name.size() && static_cast<unsigned char>(name[ascii]) < 0x80) ++ascii;
+    if (ascii == name.size() || ascii == FOLD_KEY_BYTES) {
+        for (std::size_t k = 0; k < FOLD_KEY_BYTES; ++k) {
+            std::uint64_t value = 0;
+            if (k < ascii) {
+                value = static_cast<unsigned char>(name[k]);
+                if (value >= 'A' && value <= 'Z') value += 32;
+            }
+            std::uint64_t& half = k < 8 ? key.high : key.low;
+            half = (half << 8) | value;
+        }
+        return key;
+    }
     FoldedBytes bytes(name);
     for (std::size_t k = 0; k < FOLD_KEY_BYTES; ++k) {
         const int byte = bytes.next();
