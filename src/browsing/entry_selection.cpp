@@ -64,6 +64,9 @@ std::vector<std::uint32_t> Listing::select(std::string_view fragment, std::size_
     for (std::uint32_t index = 0; index < entries_.size(); ++index) {
         const Entry& entry = entries_[index];
         if ((entry.hidden && !hidden_wanted) || !prefix.begins(entry.key)) continue;
+        // An entry that would not be kept even as an exact match needs no look at its name.
+        if (best.size() == limit && !before(Candidate{false, !entry.is_directory, entry.key, index}, best.front()))
+            continue;
         const std::string_view entry_name = name(index);
         const bool exact = entry_name.starts_with(fragment);
         if (!exact && (exact_only || (!prefix.whole && !folded_starts_with(entry_name, folded_fragment)))) continue;

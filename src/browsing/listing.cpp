@@ -15,9 +15,10 @@ constexpr std::size_t BYTES_PER_ENTRY = sizeof(Listing::Entry) + sizeof(std::uin
 void Listing::Builder::add(std::string_view name, bool is_directory) {
     if (name.empty() || name.size() > std::numeric_limits<std::uint8_t>::max()) return;
     if (names_.size() + name.size() > std::numeric_limits<std::uint32_t>::max()) return;
-    entries_.push_back(Entry{fold_key(name), static_cast<std::uint32_t>(names_.size()),
-                             static_cast<std::uint8_t>(name.size()), is_directory, name.front() == '.'});
-    names_.append(name);
+    const Entry entry{fold_key(name), static_cast<std::uint32_t>(names_.size()),
+                      static_cast<std::uint8_t>(name.size()), is_directory, name.front() == '.'};
+    entries_.append(&entry, 1);
+    names_.append(name.data(), name.size());
 }
 
 std::size_t Listing::Builder::bytes_with(std::string_view name) const {
@@ -30,15 +31,16 @@ std::shared_ptr<Listing> Listing::Builder::finish() {
     return std::shared_ptr<Listing>(new Listing(std::move(names_), std::move(entries_)));
 }
 
-Listing::Listing(std::string names, std::vector<Entry> entries)
-    : names_(std::move(names)), entries_(std::move(entries)), icon_numbers_(entries_.size(), 0) {}
+Listing::Listing(GrowingBuffer<char> names, GrowingBuffer<Entry> entries)
+    : names_(std::move(names)), entries_(std::move(entries)) {}
 
 std::size_t Listing::bytes() const {
-    return sizeof(Listing) + names_.capacity() + entries_.capacity() * BYTES_PER_ENTRY;
+    return sizeof(Listing) + names_.capacity() + entries_.capacity() * BYTES_PER_ENTRY;  // icon numbers included
 }
 
 std::string Listing::icon(std::size_t index, const TypeIcons& icons) const {
     const std::lock_guard lock(icon_lock_);
+    if (icon_numbers_.empty()) icon_numbers_.resize(entries_.size(), 0);
     std::uint16_t& number = icon_numbers_[index];
     if (number == 0) {
         std::string found = icons.icon_for(name(index), is_directory(index));

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "browsing/growing_buffer.hpp"
 #include "browsing/name_folding.hpp"
 
 namespace trovex::browsing {
@@ -37,14 +38,14 @@ public:
         std::shared_ptr<Listing> finish();
 
     private:
-        std::string names_;
-        std::vector<Entry> entries_;
+        GrowingBuffer<char> names_;
+        GrowingBuffer<Entry> entries_;
     };
 
     std::size_t size() const { return entries_.size(); }
     std::string_view name(std::size_t index) const {
         const Entry& entry = entries_[index];
-        return std::string_view(names_).substr(entry.name_offset, entry.name_length);
+        return {names_.data() + entry.name_offset, entry.name_length};
     }
     bool is_directory(std::size_t index) const { return entries_[index].is_directory; }
 
@@ -61,13 +62,14 @@ public:
     std::string icon(std::size_t index, const TypeIcons& icons) const;
 
 private:
-    Listing(std::string names, std::vector<Entry> entries);
+    Listing(GrowingBuffer<char> names, GrowingBuffer<Entry> entries);
 
-    std::string names_;
-    std::vector<Entry> entries_;
+    GrowingBuffer<char> names_;
+    GrowingBuffer<Entry> entries_;
 
     mutable std::mutex icon_lock_;
-    mutable std::vector<std::uint16_t> icon_numbers_;  // 0: not asked yet, else 1 + index in icon_names_
+    // Made on the first icon asked: 0 for an entry not asked yet, else 1 + its index in icon_names_.
+    mutable std::vector<std::uint16_t> icon_numbers_;
     mutable std::vector<std::string> icon_names_;
 };
 

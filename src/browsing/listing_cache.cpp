@@ -4,6 +4,8 @@
 // many queries come, one listing at most is under way per directory.
 #include "browsing/listing_cache.hpp"
 
+#include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <map>
@@ -12,13 +14,18 @@
 #include <thread>
 
 namespace trovex::browsing {
+namespace {
+
+constexpr std::chrono::microseconds EAGER_LOOK{200};
+
+}  // namespace
 
 struct DirectoryRecord {
     std::string directory;
     std::condition_variable work;      // the directory thread waits for tickets
     std::condition_variable answered;  // queries wait for their ticket
     std::uint64_t tickets_drawn = 0;
-    std::uint64_t tickets_served = 0;
+    std::atomic<std::uint64_t> tickets_served = 0;  // written under the lock, also read without it
     bool retired = false;  // no longer kept: its thread ends
     std::uint64_t last_used = 0;
     std::optional<DirectoryContents> contents;  // nothing: cannot be listed
@@ -129,6 +136,15 @@ std::shared_ptr<const Listing> ListingCache::listing_of(const std::string& direc
     record->last_used = ++core_->uses;
     const std::uint64_t ticket = ++record->tickets_drawn;
     record->work.notify_one();
+    // A directory that answers at once answers within a few tens of microseconds:
+    // looking out for that spares the query a wake-up.
+    lock.unlock();
+    const auto look_until = std::min(deadline, std::chrono::steady_clock::now() + EAGER_LOOK);
+    while (record->tickets_served.load(std::memory_order_acquire) < ticket &&
+           std::chrono::steady_clock::now() < look_until) {
+        std::this_thread::yield();
+    }
+    lock.lock();
     const bool served = record->answered.wait_until(
         lock, deadline, [&] { return record->retired || record->tickets_served >= ticket; });
     if (!served || record->retired || !record->contents) return nullptr;
