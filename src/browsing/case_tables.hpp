@@ -1,5 +1,5 @@
 // Unicode 15.0 case data for matching entry names: the simple case folding and
-// the upper-case letters. The tables are generated (case_tables.cpp).
+// the lower-case letters that it changes. The tables are generated (case_tables.cpp).
 #pragma once
 
 #include <cstdint>
@@ -24,7 +24,8 @@ struct CaseRange {
 
 // The simple case folding (CaseFolding.txt, statuses C and S).
 extern const std::span<const FoldingRun> SIMPLE_FOLDING;
-// The upper-case and titlecase letters (Uppercase property, general category Lt).
-extern const std::span<const CaseRange> UPPER_CASE;
+// The code points that fold although they are lower-case letters (Lowercase
+// property): the final sigma, the micro sign, the small Cherokee letters...
+extern const std::span<const CaseRange> LOWER_CASE_FOLDING;
 
 }  // namespace trovex::unicode

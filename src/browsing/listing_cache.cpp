@@ -8,10 +8,10 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
-#include <map>
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 namespace trovex::browsing {
 namespace {
@@ -36,15 +36,15 @@ struct ListingCache::Core {
     std::shared_ptr<DirectoryReader> reader;
     CacheBounds bounds;
     mutable std::mutex lock;
-    std::map<std::string, std::shared_ptr<DirectoryRecord>, std::less<>> records;
+    std::vector<std::shared_ptr<DirectoryRecord>> records;  // a few: looked through in turn
     std::size_t bytes = 0;
     std::size_t threads = 0;
     std::uint64_t uses = 0;
     bool closed = false;
 
     // [lock held]
-    void retire(std::map<std::string, std::shared_ptr<DirectoryRecord>, std::less<>>::iterator at) {
-        DirectoryRecord& record = *at->second;
+    void retire(std::vector<std::shared_ptr<DirectoryRecord>>::iterator at) {
+        DirectoryRecord& record = **at;
         record.retired = true;
         bytes -= record.bytes;
         record.bytes = 0;
@@ -58,8 +58,8 @@ struct ListingCache::Core {
     bool retire_least_used(const DirectoryRecord* keep) {
         auto oldest = records.end();
         for (auto at = records.begin(); at != records.end(); ++at) {
-            if (at->second.get() == keep) continue;
-            if (oldest == records.end() || at->second->last_used < oldest->second->last_used) oldest = at;
+            if (at->get() == keep) continue;
+            if (oldest == records.end() || (*at)->last_used < (*oldest)->last_used) oldest = at;
         }
         if (oldest == records.end()) return false;
         retire(oldest);
@@ -121,7 +121,8 @@ ListingCache::~ListingCache() {
 std::shared_ptr<const Listing> ListingCache::listing_of(const std::string& directory,
                                                         std::chrono::steady_clock::time_point deadline) {
     std::unique_lock lock(core_->lock);
-    auto at = core_->records.find(directory);
+    auto at = std::find_if(core_->records.begin(), core_->records.end(),
+                           [&](const auto& record) { return record->directory == directory; });
     if (at == core_->records.end()) {
         if (core_->closed || core_->threads >= core_->bounds.threads) return nullptr;
         while (core_->records.size() >= core_->bounds.directories && core_->retire_least_used(nullptr)) {
@@ -130,12 +131,13 @@ std::shared_ptr<const Listing> ListingCache::listing_of(const std::string& direc
         record->directory = directory;
         std::thread(serve_directory, core_, record).detach();
         ++core_->threads;
-        at = core_->records.emplace(directory, std::move(record)).first;
+        core_->records.push_back(std::move(record));
+        at = core_->records.end() - 1;
     }
-    const std::shared_ptr<DirectoryRecord> record = at->second;
+    const std::shared_ptr<DirectoryRecord> record = *at;
     record->last_used = ++core_->uses;
     const std::uint64_t ticket = ++record->tickets_drawn;
-    record->work.notify_one();
+    record->work.notify_all();  // one thread waits: the directory's
     // A directory that answers at once answers within a few tens of microseconds:
     // looking out for that spares the query a wake-up.
     lock.unlock();

@@ -109,12 +109,12 @@ bool has_upper_case(std::string_view text) {
     while (!text.empty()) {
         const utf8::Decoded decoded = utf8::decode_first(text);
         text.remove_prefix(decoded.length);
-        if (!decoded.well_formed) continue;
+        if (!decoded.well_formed || fold_code_point(decoded.code_point) == decoded.code_point) continue;
         const char32_t code_point = decoded.code_point;
-        const auto ranges = unicode::UPPER_CASE;
+        const auto ranges = unicode::LOWER_CASE_FOLDING;
         const auto after = std::upper_bound(ranges.begin(), ranges.end(), code_point,
                                             [](char32_t value, const unicode::CaseRange& range) { return value < range.first; });
-        if (after != ranges.begin() && code_point <= (after - 1)->last) return true;
+        if (after == ranges.begin() || code_point > (after - 1)->last) return true;
     }
     return false;
 }

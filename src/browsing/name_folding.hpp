@@ -31,7 +31,8 @@ bool folded_starts_with(std::string_view name, std::string_view folded_prefix);
 // The order of the folded forms of `left` and `right`, byte by byte.
 std::strong_ordering compare_folded(std::string_view left, std::string_view right);
 
-// Whether `text` holds an upper-case or titlecase letter.
+// Whether `text` holds an upper-case or titlecase letter: one that folding
+// changes, other than the few lower-case letters that it changes too.
 bool has_upper_case(std::string_view text);
 
 }  // namespace trovex::browsing

@@ -5,8 +5,7 @@ namespace trovex::browsing {
 std::uint64_t OfferedEntries::offer(std::vector<OfferedEntry> entries) {
     const std::lock_guard lock(lock_);
     const std::uint64_t serial = ++serial_;
-    if (answers_.size() == ANSWERS_KEPT) answers_.pop_front();
-    answers_.push_back({serial, std::move(entries)});
+    answers_[serial % ANSWERS_KEPT] = {serial, std::move(entries)};
     return serial * ENTRIES_PER_ANSWER;
 }
 
@@ -14,12 +13,10 @@ std::optional<std::string> OfferedEntries::path_for(std::uint64_t id, std::strin
     const std::uint64_t serial = id / ENTRIES_PER_ANSWER;
     const std::uint64_t index = id % ENTRIES_PER_ANSWER;
     const std::lock_guard lock(lock_);
-    for (const Answer& answer : answers_) {
-        if (answer.serial != serial) continue;
-        if (index >= answer.entries.size() || answer.entries[index].title != title) return std::nullopt;
-        return answer.entries[index].path;
-    }
-    return std::nullopt;
+    const Answer& answer = answers_[serial % ANSWERS_KEPT];
+    if (serial == 0 || answer.serial != serial || index >= answer.entries.size() || answer.entries[index].title != title)
+        return std::nullopt;
+    return answer.entries[index].path;
 }
 
 OfferedEntries& offered_entries() {

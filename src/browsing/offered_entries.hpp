@@ -4,7 +4,7 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
+#include <array>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -34,13 +34,12 @@ private:
         std::vector<OfferedEntry> entries;
     };
 
+    static constexpr std::size_t ANSWERS_KEPT = 16;  // far more than a launcher shows before the next one
+
     mutable std::mutex lock_;
-    std::deque<Answer> answers_;  // the latest ones, oldest first
+    std::array<Answer, ANSWERS_KEPT> answers_{};  // answer n in slot n % ANSWERS_KEPT
     std::uint64_t serial_ = 0;
 };
-
-// How many answers stay known: far more than a launcher shows before the next one.
-inline constexpr std::size_t ANSWERS_KEPT = 16;
 // How many entries one answer may have: the highest browse limit fits.
 inline constexpr std::uint64_t ENTRIES_PER_ANSWER = 1024;
 

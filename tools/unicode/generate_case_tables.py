@@ -2,10 +2,11 @@
 """Writes src/browsing/case_tables.cpp from the Unicode Character Database.
 
 Browsing matches entry names regardless of case, unless the typed fragment has
-an upper-case letter. This script turns the simple case folding (statuses C and
-S of CaseFolding.txt) into runs of code points that fold by one offset, and the
-upper-case letters (the derived Uppercase property and the titlecase letters,
-general category Lt) into sorted ranges.
+an upper-case letter: one that case folding changes, unless it is a lower-case
+letter all the same (the final sigma, the micro sign, the small Cherokee
+letters). This script turns the simple case folding (statuses C and S of
+CaseFolding.txt) into runs of code points that fold by one offset, and those
+lower-case letters (the derived Lowercase property) into sorted ranges.
 
     python3 tools/unicode/generate_case_tables.py > src/browsing/case_tables.cpp
     python3 tools/unicode/generate_case_tables.py --check src/browsing/case_tables.cpp
@@ -77,17 +78,13 @@ def code_point_ranges(code_points):
     return ranges
 
 
-def upper_case_letters(derived_lines, data_lines_):
+def lower_case_letters_that_fold(derived_lines, folding):
     letters = set()
     for fields in data_lines(derived_lines):
-        if len(fields) >= 2 and fields[1] == "Uppercase":
+        if len(fields) >= 2 and fields[1] == "Lowercase":
             bounds = fields[0].split("..")
             letters.update(range(int(bounds[0], 16), int(bounds[-1], 16) + 1))
-    for line in data_lines_:
-        fields = line.split(";")
-        if len(fields) > 2 and fields[2] == "Lt":
-            letters.add(int(fields[0], 16))
-    return letters
+    return letters & set(folding)
 
 
 def rows(items, per_line, form):
@@ -97,11 +94,10 @@ def rows(items, per_line, form):
     return "\n".join(out)
 
 
-def render(runs, upper):
+def render(runs, lower_folding):
     return f"""// GENERATED FILE: do not edit by hand.
 // Made by tools/unicode/generate_case_tables.py from the Unicode Character Database
-// {EXPECTED_VERSION} (CaseFolding.txt, DerivedCoreProperties.txt and UnicodeData.txt, as
-// installed in /usr/share/unicode by Debian's unicode-data). To remake it:
+// {EXPECTED_VERSION} (CaseFolding.txt and DerivedCoreProperties.txt, as installed in /usr/share/unicode by Debian's unicode-data). To remake it:
 //   python3 tools/unicode/generate_case_tables.py > src/browsing/case_tables.cpp
 #include "browsing/case_tables.hpp"
 
@@ -112,10 +108,10 @@ static constexpr FoldingRun SIMPLE_FOLDING_DATA[] = {{
 }};
 const std::span<const FoldingRun> SIMPLE_FOLDING{{SIMPLE_FOLDING_DATA}};
 
-static constexpr CaseRange UPPER_CASE_DATA[] = {{
-{rows(code_point_ranges(upper), 4, lambda r: f"{{0x{r[0]:X}, 0x{r[1]:X}}},")}
+static constexpr CaseRange LOWER_CASE_FOLDING_DATA[] = {{
+{rows(code_point_ranges(lower_folding), 4, lambda r: f"{{0x{r[0]:X}, 0x{r[1]:X}}},")}
 }};
-const std::span<const CaseRange> UPPER_CASE{{UPPER_CASE_DATA}};
+const std::span<const CaseRange> LOWER_CASE_FOLDING{{LOWER_CASE_FOLDING_DATA}};
 
 }}  // namespace trovex::unicode
 """
@@ -129,14 +125,14 @@ def main():
     try:
         folding_lines = read_lines(arguments.data, "CaseFolding.txt")
         derived_lines = read_lines(arguments.data, "DerivedCoreProperties.txt")
-        unicode_data = read_lines(arguments.data, "UnicodeData.txt")
     except DataMissing as missing:
         print(missing, file=sys.stderr)
         return SKIP if arguments.check else 1
     if not folding_lines or folding_lines[0] != f"# CaseFolding-{EXPECTED_VERSION}.txt":
         print(f"CaseFolding.txt is not version {EXPECTED_VERSION}", file=sys.stderr)
         return SKIP if arguments.check else 1
-    text = render(folding_runs(simple_folding(folding_lines)), upper_case_letters(derived_lines, unicode_data))
+    folding = simple_folding(folding_lines)
+    text = render(folding_runs(folding), lower_case_letters_that_fold(derived_lines, folding))
     if arguments.check:
         with open(arguments.check, encoding="utf-8") as committed:
             return 0 if committed.read() == text else 1
