@@ -1,6 +1,7 @@
 // GENERATED FILE: do not edit by hand.
 // Made by tools/unicode/generate_case_tables.py from the Unicode Character Database
-// 15.0.0 (CaseFolding.txt and DerivedCoreProperties.txt, as installed in /usr/share/unicode by Debian's unicode-data). To remake it:
+// 15.0.0 (CaseFolding.txt and DerivedCoreProperties.txt, as installed in
+// /usr/share/unicode by Debian's unicode-data). To remake it:
 //   python3 tools/unicode/generate_case_tables.py > src/browsing/case_tables.cpp
 #include "browsing/case_tables.hpp"
 

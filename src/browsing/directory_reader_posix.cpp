@@ -41,9 +41,9 @@ DirectoryStamp stamp_of(const struct stat& status) {
 
 // Whether the last change lies at least a second before `now`.
 bool settled_before(const DirectoryStamp& stamp, const timespec& now) {
-    const std::int64_t age_nanoseconds = (static_cast<std::int64_t>(now.tv_sec) - stamp.modified_seconds) * 1'000'000'000 +
-                                         (static_cast<std::int64_t>(now.tv_nsec) - stamp.modified_nanoseconds);
-    return age_nanoseconds >= 1'000'000'000;
+    const std::int64_t seconds = static_cast<std::int64_t>(now.tv_sec) - stamp.modified_seconds;
+    const std::int64_t nanoseconds = static_cast<std::int64_t>(now.tv_nsec) - stamp.modified_nanoseconds;
+    return seconds * 1'000'000'000 + nanoseconds >= 1'000'000'000;
 }
 
 // Whether an entry is a directory or a symbolic link to one.

@@ -11,8 +11,9 @@ namespace {
 char32_t fold_code_point(char32_t code_point) {
     if (code_point < 0x80) return code_point >= 'A' && code_point <= 'Z' ? code_point + 32 : code_point;
     const auto runs = unicode::SIMPLE_FOLDING;
-    const auto after = std::upper_bound(runs.begin(), runs.end(), code_point,
-                                        [](char32_t value, const unicode::FoldingRun& run) { return value < run.first; });
+    const auto after = std::upper_bound(
+        runs.begin(), runs.end(), code_point,
+        [](char32_t value, const unicode::FoldingRun& run) { return value < run.first; });
     if (after == runs.begin()) return code_point;
     const unicode::FoldingRun& run = *(after - 1);
     if (code_point > run.last || (code_point - run.first) % run.stride != 0) return code_point;
@@ -112,8 +113,9 @@ bool has_upper_case(std::string_view text) {
         if (!decoded.well_formed || fold_code_point(decoded.code_point) == decoded.code_point) continue;
         const char32_t code_point = decoded.code_point;
         const auto ranges = unicode::LOWER_CASE_FOLDING;
-        const auto after = std::upper_bound(ranges.begin(), ranges.end(), code_point,
-                                            [](char32_t value, const unicode::CaseRange& range) { return value < range.first; });
+        const auto after = std::upper_bound(
+            ranges.begin(), ranges.end(), code_point,
+            [](char32_t value, const unicode::CaseRange& range) { return value < range.first; });
         if (after == ranges.begin() || code_point > (after - 1)->last) return true;
     }
     return false;

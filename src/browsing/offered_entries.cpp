@@ -14,8 +14,8 @@ std::optional<std::string> OfferedEntries::path_for(std::uint64_t id, std::strin
     const std::uint64_t index = id % ENTRIES_PER_ANSWER;
     const std::lock_guard lock(lock_);
     const Answer& answer = answers_[serial % ANSWERS_KEPT];
-    if (serial == 0 || answer.serial != serial || index >= answer.entries.size() || answer.entries[index].title != title)
-        return std::nullopt;
+    if (serial == 0 || answer.serial != serial || index >= answer.entries.size()) return std::nullopt;
+    if (answer.entries[index].title != title) return std::nullopt;
     return answer.entries[index].path;
 }
 

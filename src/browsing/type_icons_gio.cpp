@@ -47,7 +47,8 @@ std::string TypeIcons::icon_for(std::string_view name, bool is_directory) const 
     if (!loaded()) return std::string(is_directory ? FALLBACK_DIRECTORY_ICON : FALLBACK_FILE_ICON);
     char* type = is_directory ? nullptr : guess_(std::string(name).c_str(), nullptr, 0, nullptr);
     char* icon = generic_icon_name_(is_directory ? DIRECTORY_TYPE : type != nullptr ? type : UNKNOWN_TYPE);
-    std::string found = icon != nullptr ? icon : std::string(is_directory ? FALLBACK_DIRECTORY_ICON : FALLBACK_FILE_ICON);
+    const std::string_view fallback = is_directory ? FALLBACK_DIRECTORY_ICON : FALLBACK_FILE_ICON;
+    std::string found = icon != nullptr ? std::string(icon) : std::string(fallback);
     free_(icon);
     free_(type);
     return found;

@@ -125,7 +125,8 @@ bool read_boolean(NotationReader& reader, bool& value) {
 // A decimal integer from 1 to BROWSE_LIMIT_MAX, "_" allowed among its digits.
 bool read_browse_limit(NotationReader& reader, std::size_t& limit) {
     const std::size_t start = reader.offset();
-    const std::string expected = joined({"an integer from 1 to ", std::to_string(BROWSE_LIMIT_MAX), " for `browse_limit`"});
+    const std::string expected =
+        joined({"an integer from 1 to ", std::to_string(BROWSE_LIMIT_MAX), " for `browse_limit`"});
     if (!is_decimal_digit(reader.peek())) return reader.fail_expected(expected);
     if (!read_number(reader)) return false;
     const std::string_view written = reader.text().substr(start, reader.offset() - start);

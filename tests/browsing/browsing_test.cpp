@@ -66,7 +66,9 @@ void PrintTo(const Shown& shown, std::ostream* out) {
     *out << "{" << shown.title << ", " << shown.description << ", " << shown.icon << "}";
 }
 
-std::chrono::steady_clock::time_point far_deadline() { return std::chrono::steady_clock::now() + std::chrono::seconds(10); }
+std::chrono::steady_clock::time_point far_deadline() {
+    return std::chrono::steady_clock::now() + std::chrono::seconds(10);
+}
 
 std::vector<Shown> shown(const std::vector<BrowsedEntry>& entries) {
     std::vector<Shown> out;

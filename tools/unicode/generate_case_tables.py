@@ -97,7 +97,8 @@ def rows(items, per_line, form):
 def render(runs, lower_folding):
     return f"""// GENERATED FILE: do not edit by hand.
 // Made by tools/unicode/generate_case_tables.py from the Unicode Character Database
-// {EXPECTED_VERSION} (CaseFolding.txt and DerivedCoreProperties.txt, as installed in /usr/share/unicode by Debian's unicode-data). To remake it:
+// {EXPECTED_VERSION} (CaseFolding.txt and DerivedCoreProperties.txt, as installed in
+// /usr/share/unicode by Debian's unicode-data). To remake it:
 //   python3 tools/unicode/generate_case_tables.py > src/browsing/case_tables.cpp
 #include "browsing/case_tables.hpp"
 
