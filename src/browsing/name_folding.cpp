@@ -1,6 +1,7 @@
 #include "browsing/name_folding.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 #include "browsing/case_tables.hpp"
 #include "common/common.hpp"
@@ -52,25 +53,34 @@ private:
     std::size_t pending_at_ = 0;
 };
 
+// Eight bytes read as a big-endian number, so that numbers compare as the bytes.
+std::uint64_t big_endian(const unsigned char* bytes) {
+    std::uint64_t value;
+    std::memcpy(&value, bytes, sizeof value);
+    return __builtin_bswap64(value);
+}
+
+// The ASCII capitals among eight bytes turned to small letters, all at once.
+std::uint64_t ascii_lower(std::uint64_t bytes) {
+    constexpr std::uint64_t ONES = 0x0101010101010101;
+    const std::uint64_t above_at = bytes + ONES * (0x80 - 'A');        // high bit set from 'A' on
+    const std::uint64_t above_z = bytes + ONES * (0x80 - ('Z' + 1));   // high bit set from '[' on
+    const std::uint64_t capitals = (above_at & ~above_z) & (ONES * 0x80);
+    return bytes | (capitals >> 2);  // 0x20, the difference between the cases
+}
+
 }  // namespace
 
 FoldKey fold_key(std::string_view name) {
+    // Most names begin with ASCII, which folds byte by byte.
+    unsigned char start[FOLD_KEY_BYTES] = {};
+    const std::size_t taken = std::min(name.size(), FOLD_KEY_BYTES);
+    std::memcpy(start, name.data(), taken);
+    const std::uint64_t high = big_endian(start);
+    const std::uint64_t low = big_endian(start + 8);
+    if (((high | low) & 0x8080808080808080) == 0) return {ascii_lower(high), ascii_lower(low)};
+
     FoldKey key;
-    // Most names begin with ASCII: those bytes fold on their own.
-    std::size_t ascii = 0;
-    while (ascii < FOLD_KEY_BYTES && ascii < name.size() && static_cast<unsigned char>(name[ascii]) < 0x80) ++ascii;
-    if (ascii == name.size() || ascii == FOLD_KEY_BYTES) {
-        for (std::size_t k = 0; k < FOLD_KEY_BYTES; ++k) {
-            std::uint64_t value = 0;
-            if (k < ascii) {
-                value = static_cast<unsigned char>(name[k]);
-                if (value >= 'A' && value <= 'Z') value += 32;
-            }
-            std::uint64_t& half = k < 8 ? key.high : key.low;
-            half = (half << 8) | value;
-        }
-        return key;
-    }
     FoldedBytes bytes(name);
     for (std::size_t k = 0; k < FOLD_KEY_BYTES; ++k) {
         const int byte = bytes.next();

@@ -36,6 +36,12 @@ TEST(NameFolding, KeysAndComparisonsFollowTheFoldedBytes) {
     EXPECT_EQ(compare_folded("Notes", "nOTES"), std::strong_ordering::equal);
     EXPECT_EQ(compare_folded("abcdefghijklmnopQ", "abcdefghijklmnopr"), std::strong_ordering::less);
     EXPECT_TRUE(folded_starts_with("\xE2\x84\xAA" "elvin", "ke"));
+    // A name that begins with ASCII is keyed at once, one with other letters in
+    // its first bytes character by character: both agree.
+    for (int ascii = 1; ascii < 0x80; ++ascii) {
+        const std::string name(1, static_cast<char>(ascii));
+        EXPECT_EQ(fold_key(name).high >> 56, fold_key(name + "\xC3\xA9").high >> 56) << ascii;
+    }
     EXPECT_FALSE(folded_starts_with("k", "ke"));
 }
 
