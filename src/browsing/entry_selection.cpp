@@ -61,15 +61,14 @@ std::vector<std::uint32_t> Listing::select(std::string_view fragment, std::size_
 
     std::vector<Candidate> best;  // a heap whose front is the worst kept
     best.reserve(std::min(limit, entries_.size()));
-    for (std::uint32_t index = 0; index < entries_.size(); ++index) {
+    const auto consider = [&](std::uint32_t index) {
         const Entry& entry = entries_[index];
-        if ((entry.hidden && !hidden_wanted) || !prefix.begins(entry.key)) continue;
         // An entry that would not be kept even as an exact match needs no look at its name.
         if (best.size() == limit && !before(Candidate{false, !entry.is_directory, entry.key, index}, best.front()))
-            continue;
+            return;
         const std::string_view entry_name = name(index);
         const bool exact = entry_name.starts_with(fragment);
-        if (!exact && (exact_only || (!prefix.whole && !folded_starts_with(entry_name, folded_fragment)))) continue;
+        if (!exact && (exact_only || (!prefix.whole && !folded_starts_with(entry_name, folded_fragment)))) return;
         const Candidate candidate{!exact, !entry.is_directory, entry.key, index};
         if (best.size() < limit) {
             best.push_back(candidate);
@@ -79,6 +78,21 @@ std::vector<std::uint32_t> Listing::select(std::string_view fragment, std::size_
             best.back() = candidate;
             std::push_heap(best.begin(), best.end(), before);
         }
+    };
+
+    // A tight pass over the keys, a block at a time; only the entries that it
+    // lets through are looked at closely.
+    constexpr std::size_t BLOCK = 256;
+    std::uint32_t passed[BLOCK];
+    for (std::size_t block_start = 0; block_start < entries_.size(); block_start += BLOCK) {
+        const std::size_t block_end = std::min(block_start + BLOCK, entries_.size());
+        std::size_t passing = 0;
+        for (std::size_t index = block_start; index < block_end; ++index) {
+            const Entry& entry = entries_[index];
+            passed[passing] = static_cast<std::uint32_t>(index);
+            passing += static_cast<std::size_t>(prefix.begins(entry.key) && (hidden_wanted || !entry.hidden));
+        }
+        for (std::size_t k = 0; k < passing; ++k) consider(passed[k]);
     }
     std::sort_heap(best.begin(), best.end(), before);
     chosen.reserve(best.size());
