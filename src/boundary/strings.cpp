@@ -32,3 +32,15 @@ FfiVector match_vector_of(const MatchItem& item) {
 }
 
 }  // namespace trovex::boundary
+
+namespace trovex::boundary {
+
+FfiVector match_vector_of(std::span<const MatchItem> items) {
+    if (items.empty()) return empty_match_vector();
+    auto* buffer = static_cast<MatchItem*>(std::malloc(items.size_bytes()));
+    if (buffer == nullptr) throw std::bad_alloc();
+    std::memcpy(static_cast<void*>(buffer), items.data(), items.size_bytes());
+    return FfiVector{buffer, items.size(), items.size(), &MATCH_ITEM_VECTOR_OPS};
+}
+
+}  // namespace trovex::boundary

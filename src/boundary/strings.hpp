@@ -1,6 +1,7 @@
 // Making, reading and releasing the texts and vectors that cross the boundary.
 #pragma once
 
+#include <span>
 #include <string_view>
 
 #include "boundary/records.hpp"
@@ -30,5 +31,9 @@ FfiVector empty_match_vector();
 
 // [any thread] A new vector of exactly one item, taking ownership of the item.
 FfiVector match_vector_of(const MatchItem& item);
+
+// [any thread] A new vector of `items`, taking ownership of them; the empty
+// vector when there are none.
+FfiVector match_vector_of(std::span<const MatchItem> items);
 
 }  // namespace trovex::boundary

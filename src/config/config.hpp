@@ -12,9 +12,13 @@ namespace trovex {
 struct Config {
     std::string prefix = ":open";
     std::optional<std::string> log;  // a path, relative to the configuration directory unless absolute
+    bool browse = false;             // the entries of the typed directory follow the first result
+    std::size_t browse_limit = 30;   // at most this many entries, from 1 to BROWSE_LIMIT_MAX
 
     bool operator==(const Config&) const = default;
 };
+
+inline constexpr std::size_t BROWSE_LIMIT_MAX = 1000;
 
 // The name of the configuration file inside the configuration directory.
 inline constexpr std::string_view CONFIG_FILE_NAME = "trovex.obn";

@@ -1,4 +1,5 @@
 // The document: extension attributes, then the one record with its fields.
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
@@ -49,6 +50,18 @@ struct RecordFields {
     Config config;
     bool prefix_seen = false;
     bool log_seen = false;
+    bool browse_seen = false;
+    bool browse_limit_seen = false;
+
+    // Marks `name` as read; false when it was read before.
+    bool first_time(std::string_view name) {
+        bool* seen = name == "prefix" ? &prefix_seen : name == "log" ? &log_seen : name == "browse" ? &browse_seen
+                   : name == "browse_limit" ? &browse_limit_seen : nullptr;
+        if (seen == nullptr) return true;
+        const bool first = !*seen;
+        *seen = true;
+        return first;
+    }
 };
 
 bool string_ahead(const NotationReader& reader) { return reader.peek() == '"' || reader.peek() == 'r'; }
@@ -97,14 +110,50 @@ bool read_optional_string(NotationReader& reader, std::optional<std::string>& lo
     return true;
 }
 
+bool read_boolean(NotationReader& reader, bool& value) {
+    for (const bool candidate : {true, false}) {
+        const std::string_view word = candidate ? "true" : "false";
+        if (reader.word_ahead(word)) {
+            reader.advance(word.size());
+            value = candidate;
+            return true;
+        }
+    }
+    return reader.fail_expected("`true` or `false` for `browse`");
+}
+
+// A decimal integer from 1 to BROWSE_LIMIT_MAX, "_" allowed among its digits.
+bool read_browse_limit(NotationReader& reader, std::size_t& limit) {
+    const std::size_t start = reader.offset();
+    const std::string expected =
+        joined({"an integer from 1 to ", std::to_string(BROWSE_LIMIT_MAX), " for `browse_limit`"});
+    if (!is_decimal_digit(reader.peek())) return reader.fail_expected(expected);
+    if (!read_number(reader)) return false;
+    const std::string_view written = reader.text().substr(start, reader.offset() - start);
+    std::size_t value = 0;
+    for (const char character : written) {
+        if (character == '_') continue;
+        if (!is_decimal_digit(static_cast<unsigned char>(character))) {
+            return reader.fail_at(start, joined({"expected ", expected, ", found `", written, "`"}));
+        }
+        value = std::min<std::size_t>(value * 10 + static_cast<std::size_t>(character - '0'), BROWSE_LIMIT_MAX + 1);
+    }
+    if (value < 1 || value > BROWSE_LIMIT_MAX) {
+        return reader.fail_at(start, joined({"`browse_limit` is `", written, "`; it must be from 1 to ",
+                                             std::to_string(BROWSE_LIMIT_MAX)}));
+    }
+    limit = value;
+    return true;
+}
+
 bool read_field_value(NotationReader& reader, std::string_view name, RecordFields& fields) {
+    if (name == "browse") return read_boolean(reader, fields.config.browse);
+    if (name == "browse_limit") return read_browse_limit(reader, fields.config.browse_limit);
     if (name == "prefix") {
-        fields.prefix_seen = true;
         fields.config.prefix.clear();
         return read_string(reader, &fields.config.prefix, "a string for `prefix`");
     }
     if (name == "log") {
-        fields.log_seen = true;
         return read_optional_string(reader, fields.config.log);
     }
     return skip_value(reader);
@@ -113,9 +162,7 @@ bool read_field_value(NotationReader& reader, std::string_view name, RecordField
 bool read_field(NotationReader& reader, RecordFields& fields) {
     std::string_view name;
     if (!read_nested(reader, [&] { return read_identifier(reader, name, "a field name"); })) return false;
-    if ((name == "prefix" && fields.prefix_seen) || (name == "log" && fields.log_seen)) {
-        return reader.fail(joined({"the field `", name, "` is given twice"}));
-    }
+    if (!fields.first_time(name)) return reader.fail(joined({"the field `", name, "` is given twice"}));
     return read_gap(reader) && reader.consume(':', "`:` after the field name") && read_gap(reader) &&
            read_nested(reader, [&] { return read_field_value(reader, name, fields); });
 }

@@ -2,7 +2,7 @@
 #include "common/log_quoting.hpp"
 #include "logging/logging.hpp"
 #include "selection/opener_run.hpp"
-#include "selection/selection.hpp"
+#include "selection/opener_logging.hpp"
 #include "selection/trimming.hpp"
 
 namespace trovex {
@@ -25,6 +25,10 @@ void open_selection(std::string_view title, std::optional<std::string_view> desc
     } else {
         emit_event(LogLevel::Error, expansion.error());
     }
+    run_opener_logged(title, argument);
+}
+
+void run_opener_logged(std::string_view title, std::string_view argument) {
     emit_event(LogLevel::Info, "Title: ", QuotedText{title});
     // Bare, as the opener gets it, but a newline or an escape sequence in it
     // must not forge lines of the log or reach the terminal of its reader.

@@ -14,6 +14,10 @@ namespace trovex {
 // with it and waits for the opener to end; failures go to the log.
 void open_selection(std::string_view title, std::optional<std::string_view> description);
 
+// [launcher thread] Runs the opener utility with `path` exactly as it is, bytes
+// that are not UTF-8 included, and waits for it to end; logged as a selection is.
+void open_literal_path(std::string_view title, std::string_view path);
+
 // Why a variable lookup found no usable value.
 struct LookupCause {
     enum class Kind : std::uint8_t {

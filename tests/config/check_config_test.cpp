@@ -32,8 +32,16 @@ TEST(ConfigurationCheck, ReportsThePrefixAndTheJoinedLogPath) {
     const CheckOutcome outcome = check_configuration(directory.path());
     EXPECT_EQ(outcome.exit_status, FILE_USED);
     EXPECT_EQ(outcome.report, directory.file("trovex.obn") +
-                                  ": used\nprefix: \":o\"\nlog: " + directory.file("logs/plugin.txt") + "\n");
+                                  ": used\nprefix: \":o\"\nlog: " + directory.file("logs/plugin.txt") +
+                                  "\nbrowsing: off\n");
     EXPECT_FALSE(file_exists(directory.file("logs/plugin.txt")));
+}
+
+TEST(ConfigurationCheck, ReportsWhetherBrowsingIsOn) {
+    const TemporaryDirectory directory;
+    directory.write("trovex.obn", "(prefix: \":o\", browse: true, browse_limit: 12)");
+    EXPECT_NE(check_configuration(directory.path()).report.find("\nbrowsing: on, at most 12 entries\n"),
+              std::string::npos);
 }
 
 TEST(ConfigurationCheck, ReportsALogThePluginCannotOpen) {
@@ -377,7 +385,7 @@ TEST(CheckProgram, TellsTheInterfaceOfEachLibraryInThePluginDirectories) {
 
     const ProgramRun used = run_check_program(environment, "");
     EXPECT_EQ(used.exit_status, 0) << used.output;
-    EXPECT_EQ(used.output.rfind(tree.file("home/.config/anyrun/trovex.obn") + ": used\nprefix: \":o\"\nlog: none\n" +
+    EXPECT_EQ(used.output.rfind(tree.file("home/.config/anyrun/trovex.obn") + ": used\nprefix: \":o\"\nlog: none\nbrowsing: off\n" +
                                     libraries, 0), 0u)
         << used.output;
     EXPECT_NE(used.output.find("/usr/lib/anyrun"), std::string::npos) << used.output;

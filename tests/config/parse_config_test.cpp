@@ -296,6 +296,50 @@ TEST(MalformedText, SaysWhereAndWhatWasExpectedAndFound) {
     }
 }
 
+TEST(BrowseFields, AreReadWithTheirDefaults) {
+    const struct {
+        std::string text;
+        bool browse;
+        std::size_t browse_limit;
+    } cases[] = {
+        {R"((prefix: ":o"))", false, 30},
+        {R"((prefix: ":o", browse: true))", true, 30},
+        {R"((browse: false, prefix: ":o", browse_limit: 1))", false, 1},
+        {R"((prefix: ":o", browse: true, browse_limit: 1_000,))", true, 1000},
+    };
+    for (const auto& test : cases) {
+        const std::variant<Config, Malformed> result = parse_config(test.text);
+        ASSERT_TRUE(std::holds_alternative<Config>(result)) << test.text << ": " << std::get<Malformed>(result).text();
+        EXPECT_EQ(std::get<Config>(result).browse, test.browse) << test.text;
+        EXPECT_EQ(std::get<Config>(result).browse_limit, test.browse_limit) << test.text;
+    }
+}
+
+TEST(BrowseFields, RejectOtherValuesWhereTheyStand) {
+    const struct {
+        std::string text;
+        std::string failure;
+    } cases[] = {
+        {"(prefix: \":o\",\n browse: yes)", "2:10: expected `true` or `false` for `browse`, found `yes`"},
+        {R"((prefix: ":o", browse: "true"))", "1:24: expected `true` or `false` for `browse`, found `\"`"},
+        {R"((prefix: ":o", browse: true, browse: false))", "1:36: the field `browse` is given twice"},
+        {R"((prefix: ":o", browse_limit: 0))", "1:30: `browse_limit` is `0`; it must be from 1 to 1000"},
+        {R"((prefix: ":o", browse_limit: 1001))", "1:30: `browse_limit` is `1001`; it must be from 1 to 1000"},
+        {R"((prefix: ":o", browse_limit: 99999999999999999999999))",
+         "1:30: `browse_limit` is `99999999999999999999999`; it must be from 1 to 1000"},
+        {R"((prefix: ":o", browse_limit: 2.5))",
+         "1:30: expected an integer from 1 to 1000 for `browse_limit`, found `2.5`"},
+        {R"((prefix: ":o", browse_limit: -3))",
+         "1:30: expected an integer from 1 to 1000 for `browse_limit`, found `-3`"},
+    };
+    for (const auto& [text, failure] : cases) {
+        const std::variant<Config, Malformed> result = parse_config(text);
+        const auto* malformed = std::get_if<Malformed>(&result);
+        ASSERT_NE(malformed, nullptr) << text;
+        EXPECT_EQ(malformed->text(), failure);
+    }
+}
+
 std::string nested_lists(std::size_t depth, std::string_view innermost = "") {
     return std::string(depth, '[') + std::string(innermost) + std::string(depth, ']');
 }

@@ -25,6 +25,9 @@ std::string used_report(const std::string& file, std::string_view directory, con
     report.append(": used\nprefix: ").append(quoted_in_notation(config.prefix)).append("\nlog: ");
     // The log output joins `log` to the directory the same way.
     report.append(config.log ? shown_path(join_path(directory, *config.log)) : "none").append("\n");
+    report.append("browsing: ")
+        .append(config.browse ? "on, at most " + std::to_string(config.browse_limit) + " entries" : "off")
+        .append("\n");
     return report;
 }
 

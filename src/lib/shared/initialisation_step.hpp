@@ -1,9 +1,11 @@
 // The plugin's State and the initialisation step that makes it.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string_view>
 
+#include "browsing/browsing.hpp"
 #include "config/config.hpp"
 #include "logging/logging.hpp"
 
@@ -15,6 +17,7 @@ struct State {
     // Present when a log file was opened. A later State that names the same file
     // holds another guard of the same writer, so releasing this one keeps the log.
     std::optional<LogGuard> log_guard;
+    std::unique_ptr<browsing::Browser> browser;  // present when the Config turns browsing on
 };
 
 // [initialisation thread] Reads the configuration in `directory`, falling back

@@ -8,6 +8,7 @@
 #include "boundary/plugin_name.hpp"
 #include "boundary/shared_state.hpp"
 #include "boundary/strings.hpp"
+#include "lib/shared/browsing_results.hpp"
 #include "lib/shared/initialisation_step.hpp"
 #include "lib/shared/query_matching.hpp"
 #include "selection/selection.hpp"
@@ -43,7 +44,11 @@ FfiVector result_vector(const QueryMatch& match) {
 FfiVector matches_for(std::string_view query, const State* state) {
     if (state == nullptr) return empty_match_vector();
     const std::optional<QueryMatch> match = match_query(query, state->config.prefix);
-    return match ? result_vector(*match) : empty_match_vector();
+    if (!match) return empty_match_vector();
+    if (!state->browser) return result_vector(*match);
+    const auto deadline = std::chrono::steady_clock::now() + browsing::LISTING_WAIT;
+    return results_with_entries(match->title, match->description,
+                                state->browser->entries_for(match->description, deadline));
 }
 
 }  // namespace
@@ -79,9 +84,11 @@ PluginDescription describe_plugin() {
 }
 
 SelectionReply open_selected(MatchItem selected) {
-    std::optional<std::string_view> description;
-    if (selected.description.present()) description = view_of(selected.description.value);
-    open_selection(view_of(selected.title), description);
+    if (!open_selected_entry(selected)) {
+        std::optional<std::string_view> description;
+        if (selected.description.present()) description = view_of(selected.description.value);
+        open_selection(view_of(selected.title), description);
+    }
     release_match_item(selected);
     SelectionReply reply{};
     reply.tag = SelectionTag::Close;

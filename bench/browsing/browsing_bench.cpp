@@ -1,0 +1,163 @@
+// Browsing a directory of 10,000 and of 100,000 entries against a bare
+// opendir/readdir loop over the same directory in the same run: the first
+// keystroke in the directory (listing, matching, ordering, icons, the
+// launcher's vector), each further keystroke, and the memory kept.
+#include <benchmark/benchmark.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "boundary/strings.hpp"
+#include "browsing/browsing.hpp"
+#include "lib/shared/browsing_results.hpp"
+
+namespace {
+
+using namespace trovex;
+
+// A directory of `count` entries: files of a few types and one directory in 50,
+// its last change an hour back so that a listing of it is kept.
+class BenchDirectory {
+public:
+    explicit BenchDirectory(int count) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "trovex-browse-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+        path_ = pattern;
+        static const char* const KINDS[] = {"notes-%06d.txt", "report-%06d.pdf", "photo-%06d.jpg", "Notebook-%06d.md"};
+        char name[64];
+        for (int k = 0; k < count; ++k) {
+            if (k % 50 == 0) {
+                std::snprintf(name, sizeof name, "folder-%06d", k);
+                mkdir((path_ + "/" + name).c_str(), 0755);
+                continue;
+            }
+            std::snprintf(name, sizeof name, KINDS[k % 4], k);
+            const int file = open((path_ + "/" + name).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+            if (file < 0) throw std::runtime_error("cannot make a file");
+            close(file);
+        }
+        struct stat status;
+        stat(path_.c_str(), &status);
+        const timespec times[2] = {status.st_atim, {status.st_mtim.tv_sec - 3600, 0}};
+        utimensat(AT_FDCWD, path_.c_str(), times, 0);
+    }
+    ~BenchDirectory() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+const BenchDirectory& directory_of(int count) {
+    static std::map<int, std::unique_ptr<BenchDirectory>> made;
+    auto& directory = made[count];
+    if (!directory) directory = std::make_unique<BenchDirectory>(count);
+    return *directory;
+}
+
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// [bench thread] One bare pass over the directory, in seconds.
+double bare_readdir_loop(const std::string& path) {
+    const auto start = Clock::now();
+    DIR* stream = opendir(path.c_str());
+    std::size_t names = 0;
+    while (const dirent* entry = readdir(stream)) names += entry->d_name[0] != 0;
+    closedir(stream);
+    benchmark::DoNotOptimize(names);
+    return seconds_since(start);
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// What the plugin does for one keystroke once the prefix matched, in seconds.
+double answer(browsing::Browser& browser, const std::string& typed) {
+    const auto start = Clock::now();
+    const auto deadline = start + std::chrono::seconds(10);
+    boundary::FfiVector results =
+        lib::results_with_entries(":open " + typed, " " + typed, browser.entries_for(typed, deadline));
+    benchmark::DoNotOptimize(results.length);
+    auto* items = static_cast<boundary::MatchItem*>(results.buffer);
+    for (std::uint64_t k = 0; k < results.length; ++k) boundary::release_match_item(items[k]);
+    results.length = 0;
+    results.operations->release(&results);
+    return seconds_since(start);
+}
+
+// Each iteration times the bare loop, then the keystrokes: the time shown is the
+// keystrokes', the counter its median against the bare loop's median.
+void report(benchmark::State& state, const std::vector<double>& bare, const std::vector<double>& keystrokes) {
+    state.counters["bare_loop_us"] = median(bare) * 1e6;
+    state.counters["ratio_to_bare_loop"] = median(keystrokes) / median(bare);
+}
+
+// The first keystroke in a directory: nothing of it is kept yet.
+void BM_FirstKeystroke(benchmark::State& state) {
+    const std::string path = directory_of(static_cast<int>(state.range(0))).path();
+    const browsing::TypeIcons& icons = browsing::system_type_icons();
+    std::vector<double> bare;
+    std::vector<double> keystrokes;
+    for (auto _ : state) {
+        bare.push_back(bare_readdir_loop(path));
+        auto browser = std::make_unique<browsing::Browser>(browsing::DEFAULT_BROWSE_LIMIT,
+                                                           browsing::system_directory_reader(), icons);
+        keystrokes.push_back(answer(*browser, path + "/"));
+        state.SetIterationTime(keystrokes.back());
+    }
+    report(state, bare, keystrokes);
+}
+
+// Further keystrokes in a directory already listed: `fragments` typed in turn.
+void further_keystrokes(benchmark::State& state, std::initializer_list<const char*> fragments) {
+    const std::string path = directory_of(static_cast<int>(state.range(0))).path();
+    browsing::Browser browser(browsing::DEFAULT_BROWSE_LIMIT, browsing::system_directory_reader(),
+                              browsing::system_type_icons());
+    for (const char* fragment : fragments) answer(browser, path + "/" + fragment);
+    std::vector<double> bare;
+    std::vector<double> keystrokes;
+    for (auto _ : state) {
+        bare.push_back(bare_readdir_loop(path));
+        double total = 0;
+        for (const char* fragment : fragments) {
+            keystrokes.push_back(answer(browser, path + "/" + fragment));
+            total += keystrokes.back();
+        }
+        state.SetIterationTime(total / static_cast<double>(fragments.size()));
+    }
+    report(state, bare, keystrokes);
+    state.counters["bytes_kept_per_10000_entries"] =
+        static_cast<double>(browser.figures().bytes) * 10000.0 / static_cast<double>(state.range(0));
+}
+
+void BM_FurtherKeystroke(benchmark::State& state) { further_keystrokes(state, {"n", "no", "not", "note", "notes"}); }
+
+// The heaviest further keystroke: nothing after the slash, every entry a candidate.
+void BM_FurtherKeystrokeWholeDirectory(benchmark::State& state) { further_keystrokes(state, {""}); }
+
+BENCHMARK(BM_FirstKeystroke)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond)->UseManualTime();
+BENCHMARK(BM_FurtherKeystroke)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond)->UseManualTime();
+BENCHMARK(BM_FurtherKeystrokeWholeDirectory)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond)->UseManualTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
