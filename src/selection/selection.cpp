@@ -3,6 +3,7 @@
 #include "logging/logging.hpp"
 #include "selection/opener_run.hpp"
 #include "selection/opener_logging.hpp"
+#include "selection/selection.hpp"
 #include "selection/trimming.hpp"
 
 namespace trovex {

@@ -79,7 +79,9 @@ TEST_P(BrowsingEndToEnd, SelectingAnEntryOpensThatFileAsNamed) {
 TEST_P(BrowsingEndToEnd, TheFirstResultStillOpensWhatWasTyped) {
     const std::string records = record_dir(fixture_, "typed");
     const ProgramRun run = launcher({"--query", ":open ~/doc.pdf", "--select", "0"}, records);
-    EXPECT_NE(run.output.find("  [1] title \"doc.pdf\", description \"~/doc.pdf\"\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("  [1] title \"doc.pdf\", description \"~/doc.pdf\", icon \"x-office-document\"\n"),
+              std::string::npos)
+        << run.output;
     const auto record = desktop_fixture::wait_for_record(records, 10s);
     ASSERT_TRUE(record) << run.output << run.error;
     EXPECT_EQ(record->arguments, (std::vector<std::string>{"pdf-viewer", fixture_.home() + "/doc.pdf"}));
