@@ -16,37 +16,15 @@ exits 0 when they agree, 1 when they differ, and 77 (skip) when the database
 is not installed or is not version 15.0.0.
 """
 
-import argparse
-import os
 import sys
 
-EXPECTED_VERSION = "15.0.0"
-SKIP = 77
-
-
-class DataMissing(Exception):
-    pass
-
-
-def read_lines(directory, name):
-    path = os.path.join(directory, name)
-    if not os.path.isfile(path):
-        raise DataMissing(f"{path} is missing")
-    with open(path, encoding="utf-8") as data:
-        return data.read().splitlines()
-
-
-def data_lines(lines):
-    for line in lines:
-        content = line.split("#", 1)[0].strip()
-        if content:
-            yield [field.strip() for field in content.split(";")]
+from unicode_database import EXPECTED_VERSION, data_fields, format_entries, ranges_of, read_lines, require_version, run
 
 
 def simple_folding(lines):
     """Maps each code point that folds, by the simple folding, to its folded form."""
     folding = {}
-    for fields in data_lines(lines):
+    for fields in data_fields(lines):
         if fields[1] in ("C", "S"):
             folding[int(fields[0], 16)] = int(fields[2], 16)
     return folding
@@ -68,30 +46,13 @@ def folding_runs(folding):
     return runs
 
 
-def code_point_ranges(code_points):
-    ranges = []
-    for code_point in sorted(code_points):
-        if ranges and ranges[-1][1] + 1 == code_point:
-            ranges[-1] = (ranges[-1][0], code_point)
-        else:
-            ranges.append((code_point, code_point))
-    return ranges
-
-
 def lower_case_letters_that_fold(derived_lines, folding):
     letters = set()
-    for fields in data_lines(derived_lines):
+    for fields in data_fields(derived_lines):
         if len(fields) >= 2 and fields[1] == "Lowercase":
             bounds = fields[0].split("..")
             letters.update(range(int(bounds[0], 16), int(bounds[-1], 16) + 1))
     return letters & set(folding)
-
-
-def rows(items, per_line, form):
-    out = []
-    for start in range(0, len(items), per_line):
-        out.append("    " + " ".join(form(item) for item in items[start:start + per_line]))
-    return "\n".join(out)
 
 
 def render(runs, lower_folding):
@@ -105,12 +66,12 @@ def render(runs, lower_folding):
 namespace trovex::unicode {{
 
 static constexpr FoldingRun SIMPLE_FOLDING_DATA[] = {{
-{rows(runs, 3, lambda r: f"{{0x{r[0]:X}, 0x{r[1]:X}, {r[2]}, {r[3]}}},")}
+{format_entries([f"{{0x{r[0]:X}, 0x{r[1]:X}, {r[2]}, {r[3]}}}," for r in runs], 3)}
 }};
 const std::span<const FoldingRun> SIMPLE_FOLDING{{SIMPLE_FOLDING_DATA}};
 
 static constexpr CaseRange LOWER_CASE_FOLDING_DATA[] = {{
-{rows(code_point_ranges(lower_folding), 4, lambda r: f"{{0x{r[0]:X}, 0x{r[1]:X}}},")}
+{format_entries([f"{{0x{r[0]:X}, 0x{r[1]:X}}}," for r in ranges_of(lower_folding)], 4)}
 }};
 const std::span<const CaseRange> LOWER_CASE_FOLDING{{LOWER_CASE_FOLDING_DATA}};
 
@@ -118,28 +79,13 @@ const std::span<const CaseRange> LOWER_CASE_FOLDING{{LOWER_CASE_FOLDING_DATA}};
 """
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--check", metavar="FILE")
-    parser.add_argument("--data", default="/usr/share/unicode")
-    arguments = parser.parse_args()
-    try:
-        folding_lines = read_lines(arguments.data, "CaseFolding.txt")
-        derived_lines = read_lines(arguments.data, "DerivedCoreProperties.txt")
-    except DataMissing as missing:
-        print(missing, file=sys.stderr)
-        return SKIP if arguments.check else 1
-    if not folding_lines or folding_lines[0] != f"# CaseFolding-{EXPECTED_VERSION}.txt":
-        print(f"CaseFolding.txt is not version {EXPECTED_VERSION}", file=sys.stderr)
-        return SKIP if arguments.check else 1
+def generate(directory):
+    folding_lines = read_lines(directory, "CaseFolding.txt")
+    derived_lines = read_lines(directory, "DerivedCoreProperties.txt")
+    require_version(directory, [(folding_lines, "CaseFolding"), (derived_lines, "DerivedCoreProperties")])
     folding = simple_folding(folding_lines)
-    text = render(folding_runs(folding), lower_case_letters_that_fold(derived_lines, folding))
-    if arguments.check:
-        with open(arguments.check, encoding="utf-8") as committed:
-            return 0 if committed.read() == text else 1
-    sys.stdout.write(text)
-    return 0
+    return render(folding_runs(folding), lower_case_letters_that_fold(derived_lines, folding))
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run(__doc__.splitlines()[0], generate))

@@ -13,12 +13,10 @@ exits 0 when they agree, 1 when they differ, and 77 (skip) when the database
 is not installed or is not version 15.0.0.
 """
 
-import argparse
-import os
 import sys
 
-EXPECTED_VERSION = "15.0.0"
-SKIP = 77
+from unicode_database import (EXPECTED_VERSION, data_fields, format_entries, ranges_of, read_lines, require_version,
+                              run)
 
 # The general categories that the plugin asks about, named as in the C++
 # enumeration GeneralCategory: the numeric ones (name characters) and those
@@ -26,27 +24,6 @@ SKIP = 77
 TRACKED_CATEGORIES = ["Nd", "Nl", "No", "Cc", "Cf", "Cs", "Co", "Zl", "Zp", "Zs", "Cn"]
 
 LAST_CODE_POINT = 0x10FFFF
-
-
-class DataMissing(Exception):
-    pass
-
-
-def read_lines(directory, name):
-    path = os.path.join(directory, name)
-    if not os.path.isfile(path):
-        raise DataMissing(f"{path} is missing")
-    with open(path, encoding="utf-8") as data:
-        return data.read().splitlines()
-
-
-def file_version(lines, stem):
-    """The version that a property file's first line names, e.g. '15.0.0'."""
-    first = lines[0] if lines else ""
-    prefix = f"# {stem}-"
-    if not first.startswith(prefix) or not first.endswith(".txt"):
-        return None
-    return first[len(prefix):-len(".txt")]
 
 
 def general_categories(lines):
@@ -79,28 +56,14 @@ def general_categories(lines):
 def binary_property(lines, wanted):
     """The code points that a property file lists under the property `wanted`."""
     members = set()
-    for line in lines:
-        content = line.split("#", 1)[0].strip()
-        if not content:
-            continue
-        points, name = (part.strip() for part in content.split(";")[:2])
+    for fields in data_fields(lines):
+        points, name = fields[:2]
         if name != wanted:
             continue
         first, _, last = points.partition("..")
         for code_point in range(int(first, 16), int(last or first, 16) + 1):
             members.add(code_point)
     return members
-
-
-def ranges_of(members):
-    """Sorted, merged (first, last) pairs covering exactly `members`."""
-    ranges = []
-    for code_point in sorted(members):
-        if ranges and ranges[-1][1] + 1 == code_point:
-            ranges[-1][1] = code_point
-        else:
-            ranges.append([code_point, code_point])
-    return ranges
 
 
 def category_ranges(categories):
@@ -116,13 +79,6 @@ def category_ranges(categories):
         else:
             ranges.append([code_point, code_point, category])
     return ranges
-
-
-def format_entries(entries, per_line):
-    lines = []
-    for start in range(0, len(entries), per_line):
-        lines.append("    " + " ".join(entries[start:start + per_line]))
-    return "\n".join(lines)
 
 
 def range_table(name, ranges):
@@ -142,10 +98,7 @@ def generate(directory):
     unicode_data = read_lines(directory, "UnicodeData.txt")
     prop_list = read_lines(directory, "PropList.txt")
     core_properties = read_lines(directory, "DerivedCoreProperties.txt")
-    versions = {file_version(prop_list, "PropList"), file_version(core_properties, "DerivedCoreProperties")}
-    if versions != {EXPECTED_VERSION}:
-        raise DataMissing(f"the database in {directory} is version {', '.join(sorted(map(str, versions)))}, "
-                          f"not {EXPECTED_VERSION}")
+    require_version(directory, [(prop_list, "PropList"), (core_properties, "DerivedCoreProperties")])
 
     tables = [
         range_table("WHITE_SPACE", ranges_of(binary_property(prop_list, "White_Space"))),
@@ -166,25 +119,5 @@ def generate(directory):
         + "\n}  // namespace trovex::unicode\n")
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--data", default="/usr/share/unicode", help="the database directory")
-    parser.add_argument("--check", metavar="FILE", help="compare FILE with the tables instead of printing them")
-    arguments = parser.parse_args()
-    try:
-        tables = generate(arguments.data)
-    except DataMissing as missing:
-        print(f"skipped: {missing}", file=sys.stderr)
-        return SKIP if arguments.check else 1
-    if not arguments.check:
-        sys.stdout.write(tables)
-        return 0
-    with open(arguments.check, encoding="utf-8") as committed:
-        if committed.read() == tables:
-            return 0
-    print(f"{arguments.check} differs from the tables made from {arguments.data}; remake it", file=sys.stderr)
-    return 1
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run(__doc__.splitlines()[0], generate))
