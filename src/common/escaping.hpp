@@ -21,6 +21,9 @@ struct Escape {
     char letter = 0;  // for Written::Letter
 };
 
+// The escape that writes a backslash and `escape_letter`.
+constexpr Escape letter(char escape_letter) { return {Written::Letter, escape_letter}; }
+
 // How a style writes each byte that is not part of a well-formed character.
 enum class IllFormed : std::uint8_t {
     Unchanged,

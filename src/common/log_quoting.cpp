@@ -8,9 +8,8 @@ namespace {
 
 using escaping::Escape;
 using escaping::IllFormed;
+using escaping::letter;
 using escaping::Written;
-
-constexpr Escape letter(char escape_letter) { return {Written::Letter, escape_letter}; }
 
 // The two-character escapes of the character-wise forms; the NUL is \0.
 constexpr Escape short_escape(char32_t code_point) {

@@ -7,9 +7,8 @@ namespace {
 
 using escaping::Escape;
 using escaping::IllFormed;
+using escaping::letter;
 using escaping::Written;
-
-constexpr Escape letter(char escape_letter) { return {Written::Letter, escape_letter}; }
 
 constexpr bool is_ascii_control(char32_t code_point) { return code_point < 0x20 || code_point == 0x7F; }
 
