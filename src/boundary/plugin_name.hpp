@@ -1,6 +1,6 @@
 // The name of the plugin that the boundary serves, which starts each line the
-// boundary writes to standard error. The library that the boundary is linked
-// into defines it; the boundary itself names no plugin.
+// boundary writes to standard error. The plugin library defines it
+// (src/lib/shared/plugin_name.cpp); the boundary itself names no plugin.
 #pragma once
 
 namespace trovex::boundary {

@@ -13,9 +13,6 @@
 #include "lib/shared/query_matching.hpp"
 #include "selection/selection.hpp"
 
-// The boundary's lines on standard error, and the core's own, start with it.
-const char trovex::boundary::PLUGIN_NAME[] = "trovex";
-
 namespace trovex::lib {
 namespace {
 
