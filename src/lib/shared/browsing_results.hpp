@@ -9,8 +9,9 @@
 
 namespace trovex::lib {
 
-// [query thread] The first result, `title` and `description` as a query gives
-// them, followed by `entries`, each known by a number that selection looks up.
+// [query thread] The results of a matching query: the first result, `title` and
+// `description` as the query gives them, followed by the browsed `entries`
+// (none without browsing), each known by a number that selection looks up.
 boundary::FfiVector results_with_entries(std::string_view title, std::string_view description,
                                          std::vector<browsing::BrowsedEntry> entries);
 

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string_view>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "boundary/plugin_name.hpp"
 #include "boundary/shared_state.hpp"
@@ -20,32 +22,17 @@ namespace {
 static_assert(std::is_trivially_destructible_v<SharedState<State>>);
 constinit SharedState<State> PLUGIN_STATE;
 
-// [worker thread] The one result of a matching query, as the records the launcher shows.
-FfiVector result_vector(const QueryMatch& match) {
-    MatchItem item{};
-    item.use_pango = false;
-    item.description.tag = OPTIONAL_ABSENT;
-    item.icon.tag = OPTIONAL_ABSENT;
-    item.id.tag = OPTIONAL_ABSENT;
-    item.title = make_string(match.title);
-    try {
-        item.description = {OPTIONAL_PRESENT, make_string(match.description)};
-        return match_vector_of(item);
-    } catch (...) {
-        release_match_item(item);  // what was made so far
-        throw;
-    }
-}
-
 // [worker thread]
 FfiVector matches_for(std::string_view query, const State* state) {
     if (state == nullptr) return empty_match_vector();
     const std::optional<QueryMatch> match = match_query(query, state->config.prefix);
     if (!match) return empty_match_vector();
-    if (!state->browser) return result_vector(*match);
-    const auto deadline = std::chrono::steady_clock::now() + browsing::LISTING_WAIT;
-    return results_with_entries(match->title, match->description,
-                                state->browser->entries_for(match->description, deadline));
+    std::vector<browsing::BrowsedEntry> entries;
+    if (state->browser) {
+        entries = state->browser->entries_for(match->description,
+                                              std::chrono::steady_clock::now() + browsing::LISTING_WAIT);
+    }
+    return results_with_entries(match->title, match->description, std::move(entries));
 }
 
 }  // namespace
