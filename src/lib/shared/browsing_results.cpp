@@ -4,6 +4,7 @@
 
 #include "boundary/strings.hpp"
 #include "browsing/offered_entries.hpp"
+#include "common/log_quoting.hpp"
 #include "logging/logging.hpp"
 #include "selection/selection.hpp"
 
@@ -67,7 +68,7 @@ bool open_selected_entry(const MatchItem& selected) {
     const std::optional<std::string> path = browsing::offered_entries().path_for(selected.id.value, title);
     if (!path) {
         // Opening anything else than what was shown is worse than opening nothing.
-        emit_event(LogLevel::Error, "Entry no longer known, not opened: ", title);
+        emit_event(LogLevel::Error, "Entry no longer known, not opened: ", QuotedText{title});
         return true;
     }
     open_literal_path(title, *path);

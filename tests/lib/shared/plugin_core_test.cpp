@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "boundary/strings.hpp"
@@ -12,6 +14,7 @@
 namespace trovex::lib {
 namespace {
 
+using testing_support::read_file;
 using testing_support::TemporaryDirectory;
 
 struct OneResult {
@@ -77,6 +80,33 @@ TEST(PluginCore, ASelectionAnswersCloseAndReleasesTheItem) {
         item.id.tag = OPTIONAL_ABSENT;
         EXPECT_EQ(open_selected(item).tag, SelectionTag::Close);  // a leak would show under the sanitizers
     }
+}
+
+// An entry whose number the plugin no longer knows opens nothing, and its title,
+// which comes back from the launcher, cannot forge a line of the log.
+TEST(PluginCore, AnEntryNoLongerKnownOpensNothing) {
+    setenv("PATH", "/nonexistent", 1);
+    const TemporaryDirectory config;
+    config.write("trovex.obn", "(prefix: \":open\", log: Some(\"trovex.log\"), browse: true)");
+    start_initialisation(make_string(config.path()));
+    ASSERT_EQ(results_of(":open x").size(), 1u);  // the State is in force
+
+    MatchItem item{};
+    item.title = make_string("gone.txt\n\x1b[31mERROR forged");
+    item.description = {OPTIONAL_PRESENT, make_string("~/gone.txt")};
+    item.icon.tag = OPTIONAL_ABSENT;
+    item.id = {OPTIONAL_PRESENT, 987654321};
+    EXPECT_EQ(open_selected(item).tag, SelectionTag::Close);
+
+    const std::string log_path = config.path() + "/trovex.log";
+    const std::string expected = "Entry no longer known, not opened: \"gone.txt\\n\\u{1b}[31mERROR forged\"\n";
+    std::string log = read_file(log_path);
+    for (int waited = 0; log.find(expected) == std::string::npos && waited < 500; ++waited) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));  // the writer thread's pace
+        log = read_file(log_path);
+    }
+    EXPECT_NE(log.find(expected), std::string::npos) << log;
+    EXPECT_EQ(log.find("Running Command"), std::string::npos) << log;
 }
 
 }  // namespace
