@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -24,8 +25,10 @@ struct RunningLog {
 };
 
 struct GlobalLogger {
-    // Held only to queue one line or to re-point the logger: nothing waits under it.
-    std::mutex lock;
+    // Shared to queue one line, so that emitting threads do not wait for each
+    // other, and held alone only to re-point the logger: nothing waits under it.
+    // The line queue's own lock is taken inside it, never around it.
+    std::shared_mutex lock;
     RunningLog* running = nullptr;  // owned; none until the first log has started
 };
 
@@ -39,7 +42,7 @@ constinit const LineFormatter FORMATTER;
 }  // namespace
 
 std::optional<LogGuard> guard_of_running_writer(FileIdentity file) {
-    const std::lock_guard lock(GLOBAL_LOGGER.lock);
+    const std::shared_lock lock(GLOBAL_LOGGER.lock);
     const RunningLog* running = GLOBAL_LOGGER.running;
     if (running == nullptr || running->file != file) return std::nullopt;
     std::shared_ptr<LogGuard::Worker> guarded = running->guarded.lock();
@@ -65,7 +68,7 @@ void write_event(LogLevel level, MessageWriter write_message, const void* parts)
     line.clear();
     try {
         FORMATTER.format(line, level, write_message, parts);
-        const std::lock_guard lock(GLOBAL_LOGGER.lock);
+        const std::shared_lock lock(GLOBAL_LOGGER.lock);
         if (GLOBAL_LOGGER.running != nullptr) GLOBAL_LOGGER.running->writer.write_line(line);
     } catch (const std::exception&) {
         // Logging never fails toward the caller: an event that cannot be built or

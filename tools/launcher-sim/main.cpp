@@ -101,7 +101,8 @@ std::optional<Options> parse_options(int argc, char** argv) {
             return std::nullopt;
         }
     }
-    // A directory of the user's own is never changed.
+    // A library is needed, each move needs a reset after it, and a directory of
+    // the user's own is never changed.
     if (options.library.empty() || !moves.empty() ||
         (options.config_directory && (options.config_text || changes_configuration_directory)))
         return std::nullopt;
