@@ -35,7 +35,8 @@ public:
         init(directory);
         first_info_ = take_info(info_(), problems_);
         if (first_info_) show_info(*first_info_);
-        if (options_.reset) reset_plugin(init, directory.buffer, options_, problems_);
+        const void* latest = directory.buffer;
+        for (const ResetStep& step : options_.resets) latest = reset_plugin(init, latest, step, options_, problems_);
 
         QueryWorkers workers(get_matches);
         std::vector<Match> shown;
