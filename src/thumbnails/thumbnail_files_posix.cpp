@@ -72,7 +72,8 @@ bool failure_recorded(const std::string& folder, std::string_view file_name) {
         return false;
     }
     bool found = false;
-    const std::string inside = "/" + std::string(file_name);
+    std::string inside(1, '/');
+    inside.append(file_name);
     int looked = 0;
     while (const dirent* entry = ::readdir(failures)) {
         const std::string_view name = entry->d_name;
