@@ -1,6 +1,8 @@
-#include <dirent.h>
+// The fail/ folder is read with the system calls themselves, through syscall(),
+// which the library imports already, as browsing reads directories.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,8 +21,16 @@ namespace {
 // usual thumbnailers write; more is read only when they go on.
 constexpr std::size_t FIRST_READ = 4096;
 constexpr std::size_t SMALLEST_END_CHUNK = 12;  // IEND: length, type, CRC
-// Thumbnailers that recorded failures: a few in practice.
-constexpr int MOST_FAILURE_FOLDERS = 64;
+constexpr std::size_t FAILURE_FOLDERS_BUFFER = 4096;
+
+// One record as getdents64 writes it.
+struct LinuxDirent64 {
+    std::uint64_t inode;
+    std::int64_t offset;
+    unsigned short record_length;
+    unsigned char type;
+    char name[1];  // NUL-terminated, as long as the record allows
+};
 
 // Reads into `buffer` from `size_before` up to its size; the new size, short only at the end of the file.
 std::size_t read_more(int file, std::vector<unsigned char>& buffer, std::size_t size_before) {
@@ -64,29 +74,24 @@ bool is_valid_thumbnail(const std::string& thumbnail, std::string_view uri, cons
 }
 
 bool failure_recorded(const std::string& folder, std::string_view file_name) {
-    const int opened = ::open((folder + "/fail").c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
-    if (opened < 0) return false;
-    DIR* failures = ::fdopendir(opened);
-    if (failures == nullptr) {
-        ::close(opened);
-        return false;
-    }
-    bool found = false;
+    const FileDescriptor failures(
+        ::open((folder + "/fail").c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC));
+    if (failures.get() < 0) return false;
     std::string inside(1, '/');
     inside.append(file_name);
-    int looked = 0;
-    while (const dirent* entry = ::readdir(failures)) {
-        const std::string_view name = entry->d_name;
+    alignas(LinuxDirent64) char buffer[FAILURE_FOLDERS_BUFFER];
+    // The first bufferful of thumbnailers is enough: there are a few.
+    const long filled = syscall(SYS_getdents64, failures.get(), buffer, sizeof buffer);
+    for (long at = 0; at < filled;) {
+        const auto& entry = *reinterpret_cast<const LinuxDirent64*>(buffer + at);
+        at += entry.record_length;
+        const std::string_view name = entry.name;
         if (name == "." || name == "..") continue;
-        if (++looked > MOST_FAILURE_FOLDERS) break;
         struct stat status {};
-        if (::fstatat(opened, (std::string(name) + inside).c_str(), &status, 0) == 0) {
-            found = true;
-            break;
-        }
+        if (syscall(SYS_newfstatat, failures.get(), (std::string(name) + inside).c_str(), &status, 0) == 0)
+            return true;
     }
-    ::closedir(failures);
-    return found;
+    return false;
 }
 
 FoldersStamp folders_stamp(const std::string& folder) {

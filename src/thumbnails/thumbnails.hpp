@@ -39,8 +39,6 @@ public:
     // cache's folders have changed since.
     std::optional<std::string> icon_for(const std::string& path, const struct stat& status);
 
-    const std::string& folder() const { return folder_; }
-
     // [any thread] How many files' icons are remembered now.
     std::size_t remembered() const;
 
