@@ -66,7 +66,7 @@ protected:
 
     std::string environment() const {
         return "HOME=" + shell_quoted(root_.file("home")) + " XDG_CACHE_HOME=" + shell_quoted(root_.file("cache")) +
-               " PATH=/usr/bin:/bin LC_ALL=C.UTF-8";
+               " PATH=/usr/bin:/bin LC_ALL=C.UTF-8 TSAN_OPTIONS=suppressions=" TSAN_SUPPRESSIONS;
     }
 
     CommandRun launcher(const PrivateBus& bus) const {
@@ -146,7 +146,8 @@ TEST(ThumbnailerCheck, TellsWhetherAThumbnailerAnswers) {
     const TemporaryDirectory root;
     root.write("trovex.obn", "(prefix: \":open\", browse: true)");
     const std::string environment = "HOME=" + shell_quoted(root.path()) + " XDG_CACHE_HOME=" +
-                                    shell_quoted(root.file("cache")) + " PATH=/usr/bin:/bin";
+                                    shell_quoted(root.file("cache")) +
+                                    " PATH=/usr/bin:/bin TSAN_OPTIONS=suppressions=" TSAN_SUPPRESSIONS;
     const PrivateBus bus(environment, "--session");
     ASSERT_FALSE(bus.address().empty()) << "dbus-daemon did not start";
     const CommandRun run = run_shell_command("env -i " + environment + " DBUS_SESSION_BUS_ADDRESS=" +
