@@ -69,9 +69,9 @@ protected:
                " PATH=/usr/bin:/bin LC_ALL=C.UTF-8 TSAN_OPTIONS=suppressions=" TSAN_SUPPRESSIONS;
     }
 
-    CommandRun launcher(const PrivateBus& bus) const {
+    CommandRun launcher(const PrivateBus& bus, const std::string& config = CONFIG) const {
         return run_shell_command("env -i " + environment() + " DBUS_SESSION_BUS_ADDRESS=" +
-                                 shell_quoted(bus.address()) + " " LAUNCHER_SIM " --config " + shell_quoted(CONFIG) +
+                                 shell_quoted(bus.address()) + " " LAUNCHER_SIM " --config " + shell_quoted(config) +
                                  " --show-log trovex.log --query ':open ~/pics/' " + GetParam());
     }
 
@@ -113,6 +113,9 @@ TEST_P(ThumbnailerEndToEnd, MissingThumbnailsAreMadeAndThenShown) {
     }
     for (const char* name : names) EXPECT_EQ(icon_of(run.output, name), thumbnail_of(name)) << run.output;
     EXPECT_EQ(run.output.find("Thumbnails are not"), std::string::npos) << run.output;
+    // Turned off, the type's icon is back.
+    run = launcher(bus, "(prefix: \":open\", browse: true, thumbnails: false)");
+    EXPECT_EQ(icon_of(run.output, "red.png"), "image-x-generic") << run.output;
 }
 
 TEST_P(ThumbnailerEndToEnd, WithoutAThumbnailerNothingIsAskedAndItIsLoggedOnce) {
