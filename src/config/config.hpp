@@ -14,6 +14,7 @@ struct Config {
     std::optional<std::string> log;  // a path, relative to the configuration directory unless absolute
     bool browse = false;             // the entries of the typed directory follow the first result
     std::size_t browse_limit = 30;   // at most this many entries, from 1 to BROWSE_LIMIT_MAX
+    bool thumbnails = true;          // while browsing, a file's thumbnail is its icon where the desktop made one
 
     bool operator==(const Config&) const = default;
 };

@@ -52,11 +52,12 @@ struct RecordFields {
     bool log_seen = false;
     bool browse_seen = false;
     bool browse_limit_seen = false;
+    bool thumbnails_seen = false;
 
     // Marks `name` as read; false when it was read before.
     bool first_time(std::string_view name) {
         bool* seen = name == "prefix" ? &prefix_seen : name == "log" ? &log_seen : name == "browse" ? &browse_seen
-                   : name == "browse_limit" ? &browse_limit_seen : nullptr;
+                   : name == "browse_limit" ? &browse_limit_seen : name == "thumbnails" ? &thumbnails_seen : nullptr;
         if (seen == nullptr) return true;
         const bool first = !*seen;
         *seen = true;
@@ -110,7 +111,7 @@ bool read_optional_string(NotationReader& reader, std::optional<std::string>& lo
     return true;
 }
 
-bool read_boolean(NotationReader& reader, bool& value) {
+bool read_boolean(NotationReader& reader, std::string_view name, bool& value) {
     for (const bool candidate : {true, false}) {
         const std::string_view word = candidate ? "true" : "false";
         if (reader.word_ahead(word)) {
@@ -119,7 +120,7 @@ bool read_boolean(NotationReader& reader, bool& value) {
             return true;
         }
     }
-    return reader.fail_expected("`true` or `false` for `browse`");
+    return reader.fail_expected(joined({"`true` or `false` for `", name, "`"}));
 }
 
 // A decimal integer from 1 to BROWSE_LIMIT_MAX, "_" allowed among its digits.
@@ -147,7 +148,8 @@ bool read_browse_limit(NotationReader& reader, std::size_t& limit) {
 }
 
 bool read_field_value(NotationReader& reader, std::string_view name, RecordFields& fields) {
-    if (name == "browse") return read_boolean(reader, fields.config.browse);
+    if (name == "browse") return read_boolean(reader, name, fields.config.browse);
+    if (name == "thumbnails") return read_boolean(reader, name, fields.config.thumbnails);
     if (name == "browse_limit") return read_browse_limit(reader, fields.config.browse_limit);
     if (name == "prefix") {
         fields.config.prefix.clear();

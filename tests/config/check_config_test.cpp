@@ -33,7 +33,7 @@ TEST(ConfigurationCheck, ReportsThePrefixAndTheJoinedLogPath) {
     EXPECT_EQ(outcome.exit_status, FILE_USED);
     EXPECT_EQ(outcome.report, directory.file("trovex.obn") +
                                   ": used\nprefix: \":o\"\nlog: " + directory.file("logs/plugin.txt") +
-                                  "\nbrowsing: off\n");
+                                  "\nbrowsing: off\nthumbnails: off\n");
     EXPECT_FALSE(file_exists(directory.file("logs/plugin.txt")));
 }
 
@@ -42,6 +42,30 @@ TEST(ConfigurationCheck, ReportsWhetherBrowsingIsOn) {
     directory.write("trovex.obn", "(prefix: \":o\", browse: true, browse_limit: 12)");
     EXPECT_NE(check_configuration(directory.path()).report.find("\nbrowsing: on, at most 12 entries\n"),
               std::string::npos);
+}
+
+// The folder is GLib's; whether a thumbnailer answers is told by a bus started
+// for the test, in tests/thumbnails. Without a bus named, no bus is started.
+TEST(ConfigurationCheck, ReportsWhereThumbnailsComeFrom) {
+    const TemporaryDirectory directory;
+    setenv("XDG_CACHE_HOME", directory.file("cache").c_str(), 1);
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    unsetenv("XDG_RUNTIME_DIR");
+    const struct {
+        std::string config;
+        std::string line;
+    } cases[] = {
+        {"(prefix: \":o\", thumbnails: true)", "\nthumbnails: off\n"},
+        {"(prefix: \":o\", browse: true, thumbnails: false)", "\nthumbnails: off\n"},
+        {"(prefix: \":o\", browse: true)",
+         "\nthumbnails: " + directory.file("cache/thumbnails") +
+             "; no thumbnailer answers, so missing ones stay missing: no session bus (DBUS_SESSION_BUS_ADDRESS is "
+             "not set)\n"},
+    };
+    for (const auto& test : cases) {
+        directory.write("trovex.obn", test.config);
+        EXPECT_NE(check_configuration(directory.path()).report.find(test.line), std::string::npos) << test.config;
+    }
 }
 
 TEST(ConfigurationCheck, ReportsALogThePluginCannotOpen) {
@@ -385,7 +409,7 @@ TEST(CheckProgram, TellsTheInterfaceOfEachLibraryInThePluginDirectories) {
 
     const ProgramRun used = run_check_program(environment, "");
     EXPECT_EQ(used.exit_status, 0) << used.output;
-    EXPECT_EQ(used.output.rfind(tree.file("home/.config/anyrun/trovex.obn") + ": used\nprefix: \":o\"\nlog: none\nbrowsing: off\n" +
+    EXPECT_EQ(used.output.rfind(tree.file("home/.config/anyrun/trovex.obn") + ": used\nprefix: \":o\"\nlog: none\nbrowsing: off\nthumbnails: off\n" +
                                     libraries, 0), 0u)
         << used.output;
     EXPECT_NE(used.output.find("/usr/lib/anyrun"), std::string::npos) << used.output;
