@@ -121,9 +121,9 @@ TEST(BrowsingResults, ANameCannotPassForAnother) {
         EXPECT_EQ(results[1].description, "~/" + test.title);
         ASSERT_TRUE(results[1].id);
         EXPECT_EQ(browsing::offered_entries().path_for(*results[1].id, test.title), "/home/ana/" + test.name);
-        EXPECT_EQ(browsing::offered_entries().path_for(*results[1].id, test.name), test.name == test.title
-                                                                                     ? std::optional("/home/ana/" + test.name)
-                                                                                     : std::nullopt);
+        if (test.name != test.title) {
+            EXPECT_FALSE(browsing::offered_entries().path_for(*results[1].id, test.name));  // not what was shown
+        }
     }
 }
 
