@@ -254,24 +254,24 @@ TEST(PluginLibraryReport, SaysWhatEachLibrarySpeaksAndWhatThePluginsListMustName
          REPORT_TITLE + "/d/libtrovex-0.1.so"s + INTERFACE_0_1_WORDS + "/d/libtrovex.so" + INTERFACE_25_WORDS +
              "no trovex plugin library found in /c\n"
              "For anyrun 25.8 and later, the `plugins` list of anyrun's configuration file must name \"libtrovex.so\" "
-             "(/d/libtrovex.so).\n"
+             "(\"/d/libtrovex.so\").\n"
              "For anyrun before 25.8, the `plugins` list of anyrun's configuration file must name \"libtrovex-0.1.so\" "
-             "(/d/libtrovex-0.1.so).\n"},
+             "(\"/d/libtrovex-0.1.so\").\n"},
         {"an older trovex's libtrovex.so found first hides the current one from its name",
          {{"/d", std::vector{library("libtrovex.so", VersionText{"0.1.0"})}},
           {"/c", std::vector{library("libtrovex.so", VersionText{"25.12.0"})}}},
          REPORT_TITLE + "/d/libtrovex.so"s + OLDER_LIBRARY_WORDS + "/c/libtrovex.so" + INTERFACE_25_WORDS +
              "For anyrun 25.8 and later, the `plugins` list of anyrun's configuration file must name "
-             "\"/c/libtrovex.so\", by its full path: \"libtrovex.so\" alone is /d/libtrovex.so.\n"
+             "\"/c/libtrovex.so\", by its full path: \"libtrovex.so\" alone is \"/d/libtrovex.so\".\n"
              "For anyrun before 25.8, the `plugins` list of anyrun's configuration file must name \"libtrovex.so\" "
-             "(/d/libtrovex.so).\n"},
+             "(\"/d/libtrovex.so\").\n"},
         {"a library that is refused anyway still hides a later one of its name",
          {{"/d", std::vector{library("libtrovex.so", NotLoaded{"not an ELF file"})}},
           {"/c", std::vector{library("libtrovex.so", VersionText{"25.9.3"})}}},
          REPORT_TITLE + "/d/libtrovex.so: cannot be loaded: not an ELF file\n"s + "/c/libtrovex.so" +
              INTERFACE_25_WORDS +
              "For anyrun 25.8 and later, the `plugins` list of anyrun's configuration file must name "
-             "\"/c/libtrovex.so\", by its full path: \"libtrovex.so\" alone is /d/libtrovex.so.\n"},
+             "\"/c/libtrovex.so\", by its full path: \"libtrovex.so\" alone is \"/d/libtrovex.so\".\n"},
         {"libraries that neither launcher loads",
          {{"/d",
            std::vector{library("libtrovex-0.1.so", VersionText{"0.1.0"}),
@@ -291,7 +291,19 @@ TEST(PluginLibraryReport, SaysWhatEachLibrarySpeaksAndWhatThePluginsListMustName
              "For anyrun 25.8 and later, no library was found: install libtrovex.so in one of these directories "
              "and name it in the `plugins` list of anyrun's configuration file.\n"
              "For anyrun before 25.8, the `plugins` list of anyrun's configuration file must name \"libtrovex-0.1.so\" "
-             "(/d/libtrovex-0.1.so).\n"},
+             "(\"/d/libtrovex-0.1.so\").\n"},
+        {"names that hold control characters, quoted wherever they are shown",
+         {{"/e\nvil", ENOENT},
+          {"/d", std::vector{library("libtrovex\n\x1b[2J.so", VersionText{"25.12.0"})}},
+          {"/c", std::vector{library("libtrovex\n\x1b[2J.so", VersionText{"0.1.0"})}}},
+         REPORT_TITLE + "no trovex plugin library found in \"/e\\nvil\" (no such directory)\n"s +
+             "\"/d/libtrovex\\n\\u{1b}[2J.so\"" + INTERFACE_25_WORDS + "\"/c/libtrovex\\n\\u{1b}[2J.so\"" +
+             INTERFACE_0_1_WORDS +
+             "For anyrun 25.8 and later, the `plugins` list of anyrun's configuration file must name "
+             "\"libtrovex\\n\\u{1b}[2J.so\" (\"/d/libtrovex\\n\\u{1b}[2J.so\").\n"
+             "For anyrun before 25.8, the `plugins` list of anyrun's configuration file must name "
+             "\"/c/libtrovex\\n\\u{1b}[2J.so\", by its full path: \"libtrovex\\n\\u{1b}[2J.so\" alone is "
+             "\"/d/libtrovex\\n\\u{1b}[2J.so\".\n"},
         {"no library anywhere",
          {{"/d", ENOENT}, {"/c", EACCES}, {"/u", std::vector<PluginLibrary>{}}, {"/e", ENOTDIR}},
          REPORT_TITLE +
@@ -401,9 +413,9 @@ TEST(CheckProgram, TellsTheInterfaceOfEachLibraryInThePluginDirectories) {
     // What the system's own directories hold is not ours to know.
     const std::string plugins_list =
         "For anyrun 25.8 and later, the `plugins` list of anyrun's configuration file must name \"" + config +
-        "libtrovex.so\", by its full path: \"libtrovex.so\" alone is " + data +
-        "libtrovex.so.\nFor anyrun before 25.8, the `plugins` list of anyrun's configuration file must name "
-        "\"libtrovex-0.1.so\" (" + data + "libtrovex-0.1.so).\n";
+        "libtrovex.so\", by its full path: \"libtrovex.so\" alone is \"" + data +
+        "libtrovex.so\".\nFor anyrun before 25.8, the `plugins` list of anyrun's configuration file must name "
+        "\"libtrovex-0.1.so\" (\"" + data + "libtrovex-0.1.so\").\n";
     const std::string environment = "-u XDG_CONFIG_HOME XDG_DATA_HOME='" + tree.file("data") + "' HOME='" +
                                     tree.file("home") + "'";
 

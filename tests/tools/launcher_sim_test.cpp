@@ -132,6 +132,24 @@ TEST_P(EachLibrary, PrintsItsLayoutAsItsLaunchersDump) {
     EXPECT_EQ(run.output, read_file(GetParam().layout_dump));
 }
 
+// Hundreds of long names would make an answer that the interface-25 provider
+// cannot write to the launcher at once; the plugin leaves the entries out that
+// do not fit, as it leaves out those past the browse limit.
+TEST_P(EachLibrary, ALongListingStaysWithinWhatTheLauncherTakes) {
+    const TemporaryDirectory directory;
+    for (int k = 0; k < 400; ++k) directory.write(std::to_string(1000 + k) + std::string(240, 'n') + ".txt", "");
+    const std::string config = "(prefix: \":open\", browse: true, browse_limit: 1000)";
+    const SimRun run = launcher_sim("--config " + shell_quoted(config) + " --query " +
+                                    shell_quoted(":open " + directory.path() + "/1") + " " + GetParam().path);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_FALSE(run.shows("problem:")) << run.output;
+    const std::size_t counted = run.output.find(" result(s)\n");
+    ASSERT_NE(counted, std::string::npos) << run.output;
+    const int results = std::stoi(run.output.substr(run.output.rfind('\n', counted) + 1));
+    EXPECT_GT(results, 100) << run.output;
+    EXPECT_LT(results, 401) << run.output;
+}
+
 // A second init without a log replaces the configuration; the query right after
 // it already sees the new prefix.
 TEST_P(EachLibrary, AResetReadsTheConfigurationAgain) {

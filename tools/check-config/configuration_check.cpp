@@ -6,22 +6,13 @@
 #include "common/common.hpp"
 #include "config/config.hpp"
 #include "log_access.hpp"
+#include "shown_path.hpp"
 #include "common/terminal_quoting.hpp"
 #include "thumbnails/glib_names.hpp"
 #include "thumbnails/thumbnailer_bus.hpp"
 
 namespace trovex::check_config {
 namespace {
-
-// A path as it is, unless a control character in it (a NUL, a line feed, an
-// escape sequence) would garble the report: then quoted, with it escaped.
-std::string shown_path(std::string_view path) {
-    for (const char character : path) {
-        const auto byte = static_cast<unsigned char>(character);
-        if (byte < 0x20 || byte == 0x7F) return quoted_in_notation(path);
-    }
-    return std::string(path);
-}
 
 // How long the check waits for a thumbnailer, which the bus may have to start.
 constexpr std::chrono::seconds THUMBNAILER_WAIT{3};
