@@ -35,10 +35,10 @@ class DirectoryReader {
 public:
     virtual ~DirectoryReader() = default;
 
-    // [directory thread] The stamp of `directory`; nothing when it cannot be had.
+    // [listing thread] The stamp of `directory`; nothing when it cannot be had.
     virtual std::optional<DirectoryStamp> stamp(const std::string& directory) = 0;
 
-    // [directory thread] The entries of `directory`, at most `byte_budget` bytes
+    // [listing thread] The entries of `directory`, at most `byte_budget` bytes
     // of them; nothing when it cannot be listed.
     virtual std::optional<DirectoryContents> read(const std::string& directory, std::size_t byte_budget) = 0;
 };
