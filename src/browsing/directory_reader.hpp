@@ -25,8 +25,8 @@ struct DirectoryStamp {
 struct DirectoryContents {
     DirectoryStamp stamp;  // taken before the reading
     // Whether the stamp can vouch for the listing: the last change lies at least
-    // a second before the reading began, so no change made within the stamp's
-    // own tick can have been missed.
+    // the span of the coarsest timestamps a file system keeps before the reading
+    // began, so no change after it can carry the same stamp.
     bool stamp_vouches = false;
     std::shared_ptr<const Listing> listing;
 };

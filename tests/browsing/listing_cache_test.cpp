@@ -213,6 +213,24 @@ TEST(ListingCache, KeepsAListingWhileItsStampVouchesAndListsAgainOnAChange) {
     EXPECT_EQ(reader->readings(), 2);
 }
 
+// A change shortly before a reading may share its stamp with a later change
+// that the reading missed; on FAT a stamp stands for two seconds.
+TEST(ListingCache, ListsAgainWhileALaterChangeCouldShareTheStamp) {
+    struct Case {
+        double seconds_since_change;
+        int readings_of_two_queries;
+    };
+    for (const Case& c : {Case{0, 2}, Case{1.5, 2}, Case{3, 1}}) {
+        const TemporaryDirectory directory;
+        set_last_change(directory.path(), c.seconds_since_change);
+        const auto reader = std::make_shared<ControlledReader>();
+        ListingCache cache(reader, CacheBounds{});
+        ASSERT_NE(cache.listing_of(directory.path() + "/", far_deadline()), nullptr);
+        ASSERT_NE(cache.listing_of(directory.path() + "/", far_deadline()), nullptr);
+        EXPECT_EQ(reader->readings(), c.readings_of_two_queries) << c.seconds_since_change << " s after the change";
+    }
+}
+
 TEST(ListingCache, StaysWithinItsBoundsAcrossManyDirectories) {
     const TemporaryDirectory root;
     const CacheBounds bounds{4, 8 * 1024};
