@@ -26,7 +26,6 @@ bool admit_listing_thread(const std::string& directory) {
     if (threads.directories.size() >= LISTING_THREADS_AT_MOST) return false;
     if (std::find(threads.directories.begin(), threads.directories.end(), directory) != threads.directories.end())
         return false;
-    threads.directories.reserve(LISTING_THREADS_AT_MOST);
     threads.directories.push_back(directory);
     return true;
 }

@@ -93,7 +93,7 @@ void set_last_change(const std::string& directory, double seconds) {
     timespec now{};
     ASSERT_EQ(clock_gettime(CLOCK_REALTIME, &now), 0);
     const auto back = static_cast<std::int64_t>(seconds * 1e9);
-    std::int64_t nanoseconds = static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec - back;
+    const std::int64_t nanoseconds = static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec - back;
     const timespec changed{static_cast<time_t>(nanoseconds / 1'000'000'000),
                            static_cast<long>(nanoseconds % 1'000'000'000)};
     const timespec times[2] = {{0, UTIME_OMIT}, changed};
