@@ -104,8 +104,9 @@ TEST(Browsing, ShowsTheEntriesThatEachTypedTextBrowses) {
           {"notebook/", "@/notebook/", "folder"}, {"Nova/", "@/Nova/", "folder"},
           {"$HOME", "@/$HOME", "application-x-generic"}, {"a b.png", "@/a b.png", "image-x-generic"},
           {"broken", "@/broken", "application-x-generic"}, {"caf\xC3\xA9.txt", "@/caf\xC3\xA9.txt", "text-x-generic"},
-          {"loop", "@/loop", "application-x-generic"}, {"Notes.pdf", "@/Notes.pdf", "x-office-document"}, {"notes.txt", "@/notes.txt", "text-x-generic"},
+          // É is E with an accent, and sorts as an e.
           {"\xC3\x89" "clair.txt", "@/\xC3\x89" "clair.txt", "text-x-generic"},
+          {"loop", "@/loop", "application-x-generic"}, {"Notes.pdf", "@/Notes.pdf", "x-office-document"}, {"notes.txt", "@/notes.txt", "text-x-generic"},
           {std::string(REPLACEMENT) + ".txt", "@/" + std::string(REPLACEMENT) + ".txt", "text-x-generic"}}},
         // Non-ASCII letters fold too; an upper-case one asks for exact case.
         {"@/\xC3\xA9", {{"\xC3\x89" "clair.txt", "@/\xC3\x89" "clair.txt", "text-x-generic"}}},
