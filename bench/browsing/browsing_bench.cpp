@@ -1,7 +1,8 @@
 // Browsing a directory of 10,000 and of 100,000 entries against a bare
 // opendir/readdir loop over the same directory in the same run: the first
 // keystroke in the directory (listing, matching, ordering, icons, the
-// launcher's vector), each further keystroke, and the memory kept. Besides
+// launcher's vector), each further keystroke, the making of a large
+// listing's search that further keystrokes use, and the memory kept. Besides
 // short names of a few kinds, two shapes whose names share long beginnings:
 // screenshots named by their time, and names that share their first 190 bytes.
 #include <benchmark/benchmark.h>
@@ -17,8 +18,10 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -177,6 +180,8 @@ void further_keystrokes(benchmark::State& state, Shape shape, const std::vector<
     browsing::Browser browser(browsing::DEFAULT_BROWSE_LIMIT, browsing::system_directory_reader(),
                               browsing::system_type_icons());
     for (const std::string& fragment : fragments) answer(browser, path + "/" + fragment);
+    // A large listing's search is made meanwhile, on a thread of its own.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
     std::vector<double> bare;
     std::vector<double> keystrokes;
     for (auto _ : state) {
@@ -193,7 +198,28 @@ void further_keystrokes(benchmark::State& state, Shape shape, const std::vector<
         static_cast<double>(browser.figures().bytes) * 10000.0 / static_cast<double>(state.range(0));
 }
 
+// Making a listing's search, which the first keystroke in a large directory
+// leaves to a thread of its own.
+void making_search(benchmark::State& state, Shape shape) {
+    const std::string path = directory_of(shape, static_cast<int>(state.range(0))).path();
+    const std::shared_ptr<browsing::DirectoryReader> reader = browsing::system_directory_reader();
+    std::vector<double> bare;
+    std::vector<double> makings;
+    for (auto _ : state) {
+        bare.push_back(bare_readdir_loop(path));
+        const std::optional<browsing::DirectoryContents> contents = reader->read(path, browsing::CacheBounds{}.bytes);
+        if (!contents || !contents->listing->take_search_making()) throw std::runtime_error("no search to make");
+        const auto start = Clock::now();
+        contents->listing->make_search();
+        makings.push_back(seconds_since(start));
+        state.SetIterationTime(makings.back());
+    }
+    report(state, bare, makings);
+}
+
 void BM_FirstKeystroke(benchmark::State& state) { first_keystroke(state, Shape::entries); }
+
+void BM_MakingSearch(benchmark::State& state) { making_search(state, Shape::entries); }
 
 void BM_FurtherKeystroke(benchmark::State& state) {
     further_keystrokes(state, Shape::entries, {"n", "no", "not", "note", "notes"});
@@ -212,7 +238,11 @@ void BM_FurtherKeystrokeScreenshots(benchmark::State& state) {
                         "Screenshot from 2023-05-17 1"});
 }
 
+void BM_MakingSearchScreenshots(benchmark::State& state) { making_search(state, Shape::screenshots); }
+
 void BM_FirstKeystrokeShared190(benchmark::State& state) { first_keystroke(state, Shape::shared_190); }
+
+void BM_MakingSearchShared190(benchmark::State& state) { making_search(state, Shape::shared_190); }
 
 void BM_FurtherKeystrokeShared190(benchmark::State& state) {
     const std::string shared = shared_beginning();
@@ -221,11 +251,14 @@ void BM_FurtherKeystrokeShared190(benchmark::State& state) {
 }
 
 BENCHMARK(BM_FirstKeystroke)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond)->UseManualTime();
+BENCHMARK(BM_MakingSearch)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond)->UseManualTime();
 BENCHMARK(BM_FurtherKeystroke)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond)->UseManualTime();
 BENCHMARK(BM_FurtherKeystrokeWholeDirectory)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond)->UseManualTime();
 BENCHMARK(BM_FirstKeystrokeScreenshots)->Arg(100000)->Unit(benchmark::kMicrosecond)->UseManualTime();
+BENCHMARK(BM_MakingSearchScreenshots)->Arg(100000)->Unit(benchmark::kMicrosecond)->UseManualTime();
 BENCHMARK(BM_FurtherKeystrokeScreenshots)->Arg(100000)->Unit(benchmark::kMicrosecond)->UseManualTime();
 BENCHMARK(BM_FirstKeystrokeShared190)->Arg(75000)->Unit(benchmark::kMicrosecond)->UseManualTime();
+BENCHMARK(BM_MakingSearchShared190)->Arg(75000)->Unit(benchmark::kMicrosecond)->UseManualTime();
 BENCHMARK(BM_FurtherKeystrokeShared190)->Arg(75000)->Unit(benchmark::kMicrosecond)->UseManualTime();
 
 }  // namespace

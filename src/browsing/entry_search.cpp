@@ -3,42 +3,34 @@
 #include <algorithm>
 #include <numeric>
 
+#include "browsing/key_sorting.hpp"
 #include "browsing/listing.hpp"
 
 namespace trovex::browsing {
 namespace {
 
-// The forms of every name of a listing, one after another.
-class AllForms {
-public:
-    AllForms(const Listing& listing, bool caseless) : ends_(listing.size()) {
-        FormWriter writer;
-        for (std::size_t index = 0; index < listing.size(); ++index) {
-            text_.append(writer.form(listing.name(index), caseless));
-            ends_[index] = text_.size();
-        }
+// The entry indices of `listing`, directories first, then by the names' forms
+// and the names.
+std::vector<std::uint32_t> sorted_by(const Listing& listing, std::span<const std::string_view> names, bool caseless) {
+    std::string text;
+    std::vector<std::size_t> ends(listing.size());
+    FormWriter writer;
+    for (std::size_t index = 0; index < listing.size(); ++index) {
+        text.append(writer.form(names[index], caseless));
+        ends[index] = text.size();
     }
+    std::vector<std::string_view> forms(listing.size());
+    for (std::size_t index = 0, start = 0; index < listing.size(); start = ends[index++])
+        forms[index] = std::string_view(text).substr(start, ends[index] - start);
 
-    std::string_view operator[](std::size_t index) const {
-        const std::size_t start = index == 0 ? 0 : ends_[index - 1];
-        return std::string_view(text_).substr(start, ends_[index] - start);
-    }
-
-private:
-    std::string text_;
-    std::vector<std::size_t> ends_;
-};
-
-// The entry indices of `listing`, directories first, then by their forms and names.
-std::vector<std::uint32_t> sorted_by(const Listing& listing, bool caseless) {
-    const AllForms forms(listing, caseless);
     std::vector<std::uint32_t> order(listing.size());
     std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-        if (listing.is_directory(a) != listing.is_directory(b)) return listing.is_directory(a);
-        if (const auto by_form = forms[a] <=> forms[b]; by_form != 0) return by_form < 0;
-        return listing.name(a) < listing.name(b);
-    });
+    const auto files = std::stable_partition(order.begin(), order.end(),
+                                             [&](std::uint32_t index) { return listing.is_directory(index); });
+    const std::span<std::uint32_t> all(order);
+    const auto directories = static_cast<std::size_t>(files - order.begin());
+    sort_by_keys(all.first(directories), forms, names);
+    sort_by_keys(all.subspan(directories), forms, names);
     return order;
 }
 
@@ -81,13 +73,16 @@ FragmentForms fragment_forms(std::string_view fragment) {
     return forms;
 }
 
-EntrySearch::EntrySearch(const Listing& listing) : by_caseless_(sorted_by(listing, true)) {
-    directories_ = static_cast<std::uint32_t>(
-        std::count_if(by_caseless_.begin(), by_caseless_.end(), [&](std::uint32_t index) { return listing.is_directory(index); }));
+EntrySearch::EntrySearch(const Listing& listing) {
+    std::vector<std::string_view> names(listing.size());
+    for (std::size_t index = 0; index < listing.size(); ++index) names[index] = listing.name(index);
+    by_caseless_ = sorted_by(listing, names, true);
+    directories_ = static_cast<std::uint32_t>(std::count_if(
+        by_caseless_.begin(), by_caseless_.end(), [&](std::uint32_t index) { return listing.is_directory(index); }));
     std::vector<std::uint32_t> position_of(by_caseless_.size());
     for (std::size_t position = 0; position < by_caseless_.size(); ++position)
         position_of[by_caseless_[position]] = static_cast<std::uint32_t>(position);
-    std::vector<std::uint32_t> exact_positions = sorted_by(listing, false);
+    std::vector<std::uint32_t> exact_positions = sorted_by(listing, names, false);
     for (std::uint32_t& index : exact_positions) index = position_of[index];
     exact_ = RangeMinimums(std::move(exact_positions));
 }

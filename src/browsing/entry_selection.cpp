@@ -86,8 +86,8 @@ std::vector<std::uint32_t> Listing::select_by_looking_through(const FragmentForm
             return;
         const std::string_view entry_name = name(index);
         const bool exact = begins_with(writer.form(entry_name, false), fragment.exact);
-        if (!exact && (fragment.exact_only || (!prefix.whole && !begins_with(writer.form(entry_name, true), fragment.caseless))))
-            return;
+        if (!exact && fragment.exact_only) return;
+        if (!exact && !prefix.whole && !begins_with(writer.form(entry_name, true), fragment.caseless)) return;
         const Candidate candidate{!exact, !entry.is_directory, entry.key, index};
         if (best.size() < limit) {
             best.push_back(candidate);
@@ -109,7 +109,8 @@ std::vector<std::uint32_t> Listing::select_by_looking_through(const FragmentForm
         for (std::size_t index = block_start; index < block_end; ++index) {
             const Entry& entry = entries_[index];
             passed[passing] = static_cast<std::uint32_t>(index);
-            passing += static_cast<std::size_t>(prefix.begins(entry.key) && (hidden_wanted || (entry.key.high >> 56) != '.'));
+            const bool hidden = (entry.key.high >> 56) == '.';
+            passing += static_cast<std::size_t>(prefix.begins(entry.key) && (hidden_wanted || !hidden));
         }
         for (std::size_t k = 0; k < passing; ++k) consider(passed[k]);
     }

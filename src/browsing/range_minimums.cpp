@@ -13,7 +13,9 @@ namespace {
 constexpr std::size_t BLOCK = 16;
 constexpr std::uint32_t NONE = std::numeric_limits<std::uint32_t>::max();
 
-std::size_t first_block_for(std::size_t size) { return std::bit_ceil(std::max<std::size_t>(1, (size + BLOCK - 1) / BLOCK)); }
+std::size_t first_block_for(std::size_t size) {
+    return std::bit_ceil(std::max<std::size_t>(1, (size + BLOCK - 1) / BLOCK));
+}
 
 // A number, or a node of the tree, waiting to be looked at.
 struct Waiting {
@@ -70,8 +72,8 @@ void RangeMinimums::append_smallest(std::span<const PositionRange> ranges, std::
             wait_for_node(2 * next.node + 1);
         } else {
             const std::size_t block_start = (next.node - first_block_) * BLOCK;
-            for (std::size_t position = block_start; position < std::min(block_start + BLOCK, values_.size()); ++position)
-                wait_for_number(position);
+            const std::size_t block_end = std::min(block_start + BLOCK, values_.size());
+            for (std::size_t position = block_start; position < block_end; ++position) wait_for_number(position);
         }
     }
 }

@@ -33,7 +33,8 @@ std::vector<std::string> selected(const Listing& listing, std::string_view fragm
 
 // A listing of `entries` and hidden ones enough for it to want a search.
 std::shared_ptr<Listing> searched_listing_of(std::vector<std::string> entries) {
-    for (std::size_t k = 0; entries.size() < SEARCHED_FROM_ENTRIES; ++k) entries.push_back(".filler-" + std::to_string(k));
+    for (std::size_t k = 0; entries.size() < SEARCHED_FROM_ENTRIES; ++k)
+        entries.push_back(".filler-" + std::to_string(k));
     auto listing = listing_of(entries);
     EXPECT_TRUE(listing->take_search_making());
     listing->make_search();
@@ -142,7 +143,8 @@ TEST(EntrySelection, BothWaysChooseAsTheDefinitionSays) {
             for (const std::size_t limit : {1u, 7u, 30u, 1000u}) {
                 std::vector<std::uint32_t> best = expected[k];
                 best.resize(std::min(best.size(), limit));
-                ASSERT_EQ(listing->select(fragments[k], limit), best) << way << ": " << fragments[k] << ", at most " << limit;
+                ASSERT_EQ(listing->select(fragments[k], limit), best)
+                    << way << ": " << fragments[k] << ", at most " << limit;
             }
         }
     };

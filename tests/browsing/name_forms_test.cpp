@@ -83,7 +83,8 @@ TEST(NameForms, AFormBeginsAnotherAtTheEndOfACombiningSequence) {
     for (const auto& test : cases) {
         EXPECT_EQ(begins_with(caseless(test.name), caseless(test.fragment)), test.caseless)
             << test.name << " / " << test.fragment;
-        EXPECT_EQ(begins_with(exact(test.name), exact(test.fragment)), test.exact) << test.name << " / " << test.fragment;
+        EXPECT_EQ(begins_with(exact(test.name), exact(test.fragment)), test.exact)
+            << test.name << " / " << test.fragment;
     }
 }
 
