@@ -13,6 +13,9 @@ namespace {
 // and the names.
 std::vector<std::uint32_t> sorted_by(const Listing& listing, std::span<const std::string_view> names, bool caseless) {
     std::string text;
+    std::size_t name_bytes = 0;
+    for (const std::string_view name : names) name_bytes += name.size();
+    text.reserve(name_bytes + name_bytes / 4);  // forms that are not ASCII are a little longer
     std::vector<std::size_t> ends(listing.size());
     FormWriter writer;
     for (std::size_t index = 0; index < listing.size(); ++index) {

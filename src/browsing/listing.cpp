@@ -46,7 +46,6 @@ Listing::Listing(GrowingBuffer<char> names, GrowingBuffer<Entry> entries)
 Listing::~Listing() = default;
 
 std::size_t Listing::bytes() const {
-    // With the search, made or not, so that the bound holds once it is made.
     return listing_bytes(names_.capacity(), entries_.capacity());
 }
 

@@ -52,14 +52,14 @@ public:
     ~Listing();
 
     std::size_t size() const { return entries_.size(); }
-    const Entry& entry(std::size_t index) const { return entries_[index]; }
     std::string_view name(std::size_t index) const {
         const Entry& entry = entries_[index];
         return {names_.data() + entry.name_offset, entry.name_length};
     }
     bool is_directory(std::size_t index) const { return entries_[index].is_directory; }
 
-    // The memory the listing keeps, its search included once made.
+    // The memory the listing keeps, its search's counted before it is made, so
+    // that a bound on it still holds afterwards.
     std::size_t bytes() const;
 
     // [query thread] The entries that `fragment` selects, best first, at most

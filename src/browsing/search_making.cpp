@@ -2,7 +2,7 @@
 // reading, and ends in a time bounded by the listing's size: a few threads for
 // the whole process keep a burst of new listings from taking every core.
 #include <atomic>
-#include <system_error>
+#include <exception>
 #include <thread>
 
 #include "browsing/listing.hpp"
@@ -29,7 +29,7 @@ void make_search_in_background(const std::shared_ptr<const Listing>& listing) {
             listing->make_search();
             search_makers.fetch_sub(1, std::memory_order_relaxed);
         }).detach();
-    } catch (const std::system_error&) {
+    } catch (const std::exception&) {  // no thread to be had
         search_makers.fetch_sub(1, std::memory_order_relaxed);
         listing->give_back_search_making();
     }
