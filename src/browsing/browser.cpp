@@ -14,6 +14,7 @@ std::vector<BrowsedEntry> Browser::entries_for(std::string_view typed, std::chro
     if (!target) return entries;
     const std::shared_ptr<const Listing> listing = cache_.listing_of(target->directory, deadline);
     if (!listing) return entries;
+    make_search_in_background(listing);
     const std::vector<std::uint32_t> chosen = listing->select(target->fragment, limit_);
     entries.reserve(chosen.size());
     for (const std::uint32_t index : chosen) {
