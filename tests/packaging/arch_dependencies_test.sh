@@ -20,6 +20,7 @@ declare -A arch_package=(
   [GTest]=gtest
   [Python3]=python
   [ICU]=icu
+  [ZLIB]=zlib
   [man]=man-db
   [update-desktop-database]=desktop-file-utils
 )
