@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace trovex {
 
@@ -14,11 +15,17 @@ struct Config {
     std::optional<std::string> log;  // a path, relative to the configuration directory unless absolute
     bool browse = false;             // the entries of the typed directory follow the first result
     std::size_t browse_limit = 30;   // at most this many entries, from 1 to BROWSE_LIMIT_MAX
+    // Where the index of names is made: paths expanded as a selection is, 1 to FIND_ROOTS_MAX of them.
+    std::vector<std::string> find_roots = {"~"};
+    std::vector<std::string> find_exclude = {};  // directory names never entered, at most FIND_EXCLUDE_MAX
+    bool find_hidden = false;                    // names beginning with "." below a root are indexed
 
     bool operator==(const Config&) const = default;
 };
 
 inline constexpr std::size_t BROWSE_LIMIT_MAX = 1000;
+inline constexpr std::size_t FIND_ROOTS_MAX = 64;
+inline constexpr std::size_t FIND_EXCLUDE_MAX = 1024;
 
 // The name of the configuration file inside the configuration directory.
 inline constexpr std::string_view CONFIG_FILE_NAME = "trovex.obn";
