@@ -63,6 +63,10 @@ struct ConfigError {
 // text is used.
 std::variant<Config, Malformed> parse_config(std::string_view text);
 
+// The launcher's configuration directory: $XDG_CONFIG_HOME/anyrun, else
+// $HOME/.config/anyrun; nothing when neither variable is set and not empty.
+std::optional<std::string> launcher_configuration_directory(const char* xdg_config_home, const char* home);
+
 // Reads and parses the configuration file in `directory`.
 std::variant<Config, ConfigError> load_config(std::string_view directory);
 
