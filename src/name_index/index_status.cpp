@@ -30,8 +30,9 @@ std::string rules_text(const IndexRules& rules, std::optional<std::string_view> 
 std::string index_text(const MappedIndex& index, const std::string& index_path, std::int64_t now,
                        std::optional<std::string_view> home) {
     const IndexView& view = index.view();
-    std::string out = with_thousands(view.entry_count()) + " entries in " + with_thousands(view.directory_count()) +
-                      " directories, " + size_text(view.file_size());
+    std::string out = with_thousands(view.entry_count()) + (view.entry_count() == 1 ? " entry in " : " entries in ") +
+                      with_thousands(view.directory_count()) +
+                      (view.directory_count() == 1 ? " directory, " : " directories, ") + size_text(view.file_size());
     if (const std::optional<std::int64_t> refreshed = last_refresh(index_path))
         out.append(", refreshed ").append(age_text((now - *refreshed) / 1'000'000'000));
     const std::optional<IndexRules> rules = view.rules();
