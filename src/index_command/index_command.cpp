@@ -44,13 +44,18 @@ std::int64_t now_nanoseconds() {
 
 std::string directory_of(const std::string& path) { return path.substr(0, path.rfind('/')); }
 
-// The roots the walk found missing, in the user's form.
-std::vector<std::string> missing_roots(const IndexRules& rules, const IndexContents& contents,
+// The roots the walk found missing, in the user's form: in what it made, or in
+// the previous index when that is current.
+std::vector<std::string> missing_roots(const IndexRules& rules, const WalkResult& walked, const IndexView* previous,
                                        std::optional<std::string_view> home) {
     std::vector<std::string> missing;
-    for (std::size_t root = 0; root < rules.roots.size(); ++root)
-        if (contents.directories[root].state == static_cast<std::uint8_t>(DirectoryState::Gone))
-            missing.push_back(printable(home_form(rules.roots[root], home)));
+    for (std::uint32_t root = 0; root < rules.roots.size(); ++root) {
+        const bool gone = walked.previous_current
+                              ? previous->directory(root) && previous->directory(root)->state == DirectoryState::Gone
+                              : walked.contents.directories[root].state ==
+                                    static_cast<std::uint8_t>(DirectoryState::Gone);
+        if (gone) missing.push_back(printable(home_form(rules.roots[root], home)));
+    }
     return missing;
 }
 
@@ -88,7 +93,9 @@ private:
                                      progress.update(contents.entries.size(), contents.directories.size());
                                  });
         if (walked.previous_damaged) previous_damage = "a record of it is damaged";
-        const bool rewritten = mapped == nullptr || !holds_exactly(mapped->view(), walked.contents);
+        const IndexView* previous_view = mapped != nullptr ? &mapped->view() : nullptr;
+        const bool rewritten =
+            !walked.previous_current && (previous_view == nullptr || !holds_exactly(*previous_view, walked.contents));
         if (rewritten) {
             if (const auto problem = replace_index_file(index_path_, walked.contents)) {
                 progress.clear();
@@ -98,21 +105,23 @@ private:
         }
         lock.mark_refreshed();
         progress.clear();
-        if (!options_.quiet) print(stderr, refresh_summary(facts_of(walked, rewritten, progress, previous_damage)));
+        if (!options_.quiet)
+            print(stderr, refresh_summary(facts_of(walked, previous_view, rewritten, progress, previous_damage)));
         return INDEX_DONE;
     }
 
-    RefreshFacts facts_of(const WalkResult& walked, bool rewritten, const ProgressLine& progress,
-                          const std::string& previous_damage) const {
+    RefreshFacts facts_of(const WalkResult& walked, const IndexView* previous, bool rewritten,
+                          const ProgressLine& progress, const std::string& previous_damage) const {
         RefreshFacts facts;
         facts.counts = walked.counts;
-        facts.entries = walked.contents.entries.size();
-        facts.directories = walked.contents.directories.size();
+        facts.entries = walked.previous_current ? previous->entry_count() : walked.contents.entries.size();
+        facts.directories =
+            walked.previous_current ? previous->directory_count() : walked.contents.directories.size();
         facts.seconds = progress.elapsed_seconds();
         facts.shown_path = shown_path_;
-        facts.size = file_size_of(walked.contents);
+        facts.size = walked.previous_current ? previous->file_size() : file_size_of(walked.contents);
         facts.rewritten = rewritten;
-        facts.missing_roots = missing_roots(rules_, walked.contents, home_);
+        facts.missing_roots = missing_roots(rules_, walked, previous, home_);
         facts.previous_damage = previous_damage;
         return facts;
     }

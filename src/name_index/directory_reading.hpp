@@ -35,6 +35,9 @@ struct DirectoryReading {
 // followed only when `follow` is set. Nothing when no directory is there.
 std::optional<DirectoryStamp> directory_stamp(const char* path, bool follow);
 
+// [main thread] Whether the directory at `path` still may not be read.
+bool still_unreadable(const char* path, bool follow);
+
 // [main thread] Reads the directory at `path` into `listing` (emptied first),
 // without following a symbolic link unless `follow` is set. A directory on
 // another device than `device`, when given, is not read: it is a mount point.

@@ -93,6 +93,12 @@ std::optional<DirectoryStamp> directory_stamp(const char* path, bool follow) {
                               status.stx_mtime.tv_nsec};
 }
 
+bool still_unreadable(const char* path, bool follow) {
+    const FileDescriptor directory(
+        ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK | (follow ? 0 : O_NOFOLLOW)));
+    return directory.get() < 0 && state_of_failure(errno) == DirectoryState::Unreadable;
+}
+
 DirectoryReading read_directory(const char* path, bool follow, std::optional<std::uint64_t> device,
                                 DirectoryListing& listing) {
     listing.names.clear();

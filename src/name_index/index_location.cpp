@@ -24,7 +24,9 @@ std::string home_form(std::string_view path, std::optional<std::string_view> hom
     const std::string_view rest = path.substr(home->size());
     if (rest.empty()) return "~";
     if (rest.front() != '/') return std::string(path);
-    return "~" + std::string(rest);
+    std::string shown(1, '~');
+    shown.append(rest);
+    return shown;
 }
 
 }  // namespace trovex::name_index

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "name_index/directory_reading.hpp"
+#include "name_index/stamp_check.hpp"
 
 namespace trovex::name_index {
 namespace {
@@ -19,8 +20,9 @@ enum class Addition { Added, Skipped, Full };
 // subdirectories of each directory get consecutive records.
 class Walk {
 public:
-    Walk(const IndexRules& rules, const IndexView* previous, const WalkProgress& progress, WalkResult& result)
-        : rules_(rules), previous_(previous), progress_(progress), contents_(result.contents),
+    Walk(const IndexRules& rules, const IndexView* previous, const std::vector<bool>* unchanged,
+         const WalkProgress& progress, WalkResult& result)
+        : rules_(rules), previous_(previous), unchanged_(unchanged), progress_(progress), contents_(result.contents),
           counts_(result.counts), excluded_(rules.exclude.begin(), rules.exclude.end()) {}
 
     // False when the previous index turned out damaged.
@@ -88,18 +90,27 @@ private:
             return true;
         }
         const std::uint32_t previous = previous_of_[directory];
-        if (previous != NO_DIRECTORY) {
+        if (previous != NO_DIRECTORY && previous < unchanged_->size() && (*unchanged_)[previous]) {
             const std::optional<IndexDirectory> recorded = previous_->directory(previous);
             if (!recorded) return false;
-            if (unchanged(*recorded, is_root, device)) return keep(directory, previous, *recorded);
+            if (recorded->state == DirectoryState::Listed) return keep(directory, previous, *recorded);
+            keep_state(directory, *recorded, is_root);
+            return true;
         }
         return read(directory, is_root, device, previous);
     }
 
-    bool unchanged(const IndexDirectory& recorded, bool is_root, std::optional<std::uint64_t> device) const {
-        if (recorded.state != DirectoryState::Listed || recorded.flags != DIRECTORY_STAMP_VOUCHES) return false;
-        const std::optional<DirectoryStamp> stamp = directory_stamp(path_.c_str(), is_root);
-        return stamp && *stamp == recorded.stamp && (!device || stamp->device == *device);
+    // Takes the record of a directory without entries as it was.
+    void keep_state(std::uint32_t directory, const IndexDirectory& recorded, bool is_root) {
+        start_entries(directory, recorded.stamp, recorded.state, recorded.flags & DIRECTORY_STAMP_VOUCHES);
+        ++counts_.unchanged;
+        count_state(recorded.state, is_root);
+    }
+
+    void count_state(DirectoryState state, bool is_root) {
+        if (state == DirectoryState::Unreadable) ++counts_.unreadable;
+        if (state == DirectoryState::OtherFileSystem) ++counts_.mount_points;
+        if (state == DirectoryState::Gone && is_root) ++counts_.missing_roots;
     }
 
     void start_entries(std::uint32_t directory, const DirectoryStamp& stamp, DirectoryState state, bool vouches) {
@@ -178,9 +189,7 @@ private:
         const DirectoryReading reading = read_directory(path_.c_str(), is_root, device, listing_);
         start_entries(directory, reading.stamp, reading.state, reading.stamp_vouches);
         ++counts_.read;
-        if (reading.state == DirectoryState::Unreadable) ++counts_.unreadable;
-        if (reading.state == DirectoryState::OtherFileSystem) ++counts_.mount_points;
-        if (reading.state == DirectoryState::Gone && is_root) ++counts_.missing_roots;
+        count_state(reading.state, is_root);
         if (reading.state != DirectoryState::Listed) return true;
         if (!map_previous_subdirectories(previous)) return false;
         for (const DirectoryListing::Entry& listed : listing_.entries) {
@@ -199,6 +208,7 @@ private:
 
     const IndexRules& rules_;
     const IndexView* previous_;
+    const std::vector<bool>* unchanged_;  // for each directory of the previous index
     const WalkProgress& progress_;
     IndexContents& contents_;
     WalkCounts& counts_;
@@ -212,16 +222,40 @@ private:
     bool full_ = false;
 };
 
+// The counts of a walk that would keep every directory of `previous`.
+WalkCounts counts_of(const IndexView& previous) {
+    WalkCounts counts;
+    counts.unchanged = previous.directory_count();
+    counts.left_out = previous.left_out();
+    for (std::uint32_t directory = 0; directory < previous.directory_count(); ++directory) {
+        const std::optional<IndexDirectory> recorded = previous.directory(directory);
+        if (!recorded) continue;
+        if (recorded->state == DirectoryState::Unreadable) ++counts.unreadable;
+        if (recorded->state == DirectoryState::OtherFileSystem) ++counts.mount_points;
+        if (recorded->state == DirectoryState::Gone && directory < previous.root_count()) ++counts.missing_roots;
+    }
+    return counts;
+}
+
 }  // namespace
 
 WalkResult walk(const IndexRules& rules, const IndexView* previous, const WalkProgress& progress) {
     if (previous != nullptr && previous->rules_section() != encoded_rules(rules)) previous = nullptr;
     WalkResult result;
-    if (Walk(rules, previous, progress, result).run()) return result;
-    WalkResult fresh;
-    fresh.previous_damaged = true;
-    Walk(rules, nullptr, progress, fresh).run();
-    return fresh;
+    const std::vector<bool> none;
+    if (previous != nullptr) {
+        const std::optional<PreviousCheck> check = check_previous(*previous);
+        if (check && check->all_unchanged) {
+            result.previous_current = true;
+            result.counts = counts_of(*previous);
+            return result;
+        }
+        if (check && Walk(rules, previous, &check->unchanged, progress, result).run()) return result;
+        result = WalkResult{};
+        result.previous_damaged = true;
+    }
+    Walk(rules, nullptr, &none, progress, result).run();
+    return result;
 }
 
 }  // namespace trovex::name_index

@@ -24,6 +24,9 @@ struct WalkResult {
     IndexContents contents;
     WalkCounts counts;
     bool previous_damaged = false;  // the previous index was damaged and nothing of it was used
+    // Every directory is as the previous index recorded it: nothing was made,
+    // `contents` is empty and the previous index stays as it is.
+    bool previous_current = false;
 };
 
 // Called after each directory with the contents made so far.
@@ -31,7 +34,8 @@ using WalkProgress = std::function<void(const IndexContents&)>;
 
 // [main thread] Walks the roots of `rules`. With a `previous` index made from
 // the same rules, a directory whose stamp is the one recorded there, and that
-// was settled when it was read, keeps its entries unread.
+// was settled when it was read, keeps its entries unread; when every directory
+// is so, the walk ends after that check.
 WalkResult walk(const IndexRules& rules, const IndexView* previous, const WalkProgress& progress);
 
 }  // namespace trovex::name_index

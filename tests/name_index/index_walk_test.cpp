@@ -171,9 +171,10 @@ TEST_F(FixtureTree, RefreshesAfterEachChangeAsAFreshWalkWouldIndex) {
 TEST_F(FixtureTree, ReadsNothingAndMakesTheSameIndexWhenNothingChanged) {
     const IndexView& previous = index_now(rules());
     const WalkResult refreshed = walk(rules(), &previous, {});
+    EXPECT_TRUE(refreshed.previous_current);
     EXPECT_EQ(refreshed.counts.read, 0u);
     EXPECT_EQ(refreshed.counts.unchanged, previous.directory_count());
-    EXPECT_TRUE(holds_exactly(previous, refreshed.contents));
+    EXPECT_TRUE(refreshed.contents.entries.empty());
 }
 
 // A directory changed within the second before it was read may change again
