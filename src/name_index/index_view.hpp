@@ -82,6 +82,13 @@ public:
     // Entry `index`'s name and kind; nothing when it is out of range or damaged.
     std::optional<IndexEntry> entry(std::uint32_t index) const;
 
+    // Entry `index`'s kind alone, without a look at its name; nothing when it is
+    // out of range or damaged.
+    std::optional<EntryKind> kind(std::uint32_t index) const {
+        if (index >= entry_count_ || static_cast<std::uint8_t>(kinds_[index]) > LAST_ENTRY_KIND) return std::nullopt;
+        return static_cast<EntryKind>(kinds_[index]);
+    }
+
     // The directory that holds entry `index`, found by bisection.
     std::optional<std::uint32_t> parent(std::uint32_t index) const;
 

@@ -82,11 +82,12 @@ std::optional<PreviousCheck> check_previous(const IndexView& previous) {
         check.all_unchanged = check.all_unchanged && unchanged[directory];
         for (std::uint32_t at = 0; at < recorded->entries.count; ++at) {
             const std::uint32_t index = recorded->entries.first + at;
+            const std::optional<EntryKind> kind = previous.kind(index);
+            if (!kind) return std::nullopt;
+            if (*kind != EntryKind::Directory) continue;
             const std::optional<IndexEntry> entry = previous.entry(index);
-            if (!entry) return std::nullopt;
-            if (entry->kind != EntryKind::Directory) continue;
             const std::optional<IndexDirectory> below = previous.directory(next_subdirectory);
-            if (!below || below->naming_entry != index || next_subdirectory <= directory) return std::nullopt;
+            if (!entry || !below || below->naming_entry != index || next_subdirectory <= directory) return std::nullopt;
             root_device[next_subdirectory] = root_device[directory];
             paths.add(directory, entry->name);
             ++next_subdirectory;
