@@ -88,14 +88,18 @@ private:
         }
         const auto* mapped = std::get_if<MappedIndex>(&previous);
         ProgressLine progress(!options_.quiet && ::isatty(STDERR_FILENO));
-        WalkResult walked = walk(rules_, mapped != nullptr ? &mapped->view() : nullptr,
-                                 [&](const IndexContents& contents) {
-                                     progress.update(contents.entries.size(), contents.directories.size());
-                                 });
+        // The previous index's pages go once read, so that it and the new one are
+        // not both held whole.
+        const PagesDone let_go = [&](std::uint64_t from, std::uint64_t to) { mapped->let_go(from, to); };
+        WalkResult walked = walk(
+            rules_, mapped != nullptr ? &mapped->view() : nullptr,
+            [&](const IndexContents& contents) { progress.update(contents.entries.size(), contents.directories.size()); },
+            let_go);
         if (walked.previous_damaged) previous_damage = "a record of it is damaged";
         const IndexView* previous_view = mapped != nullptr ? &mapped->view() : nullptr;
         const bool rewritten =
-            !walked.previous_current && (previous_view == nullptr || !holds_exactly(*previous_view, walked.contents));
+            !walked.previous_current &&
+            (previous_view == nullptr || !holds_exactly(*previous_view, walked.contents, let_go));
         if (rewritten) {
             if (const auto problem = replace_index_file(index_path_, walked.contents)) {
                 progress.clear();

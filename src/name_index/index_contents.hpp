@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,8 +26,13 @@ struct IndexContents {
 // The header of the file that holds `contents`: its sections laid out in order.
 FileHeader header_of(const IndexContents& contents);
 
-// Whether the file seen by `view` holds exactly `contents`, byte for byte.
-bool holds_exactly(const IndexView& view, const IndexContents& contents);
+// Told a range of the file, from one offset to another, that is read no more,
+// so that its pages can be let go.
+using PagesDone = std::function<void(std::uint64_t from, std::uint64_t to)>;
+
+// Whether the file seen by `view` holds exactly `contents`, byte for byte;
+// each part compared is handed to `pages_done`, when given.
+bool holds_exactly(const IndexView& view, const IndexContents& contents, const PagesDone& pages_done = {});
 
 // The size of the file that holds `contents`.
 std::uint64_t file_size_of(const IndexContents& contents);

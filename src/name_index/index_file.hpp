@@ -48,6 +48,10 @@ public:
     const IndexView& view() const { return view_; }
     const FileIdentity& identity() const { return identity_; }
 
+    // Lets go of the pages wholly inside the range of the file from `from` to
+    // `to`: they are read from the file again if they are needed again.
+    void let_go(std::uint64_t from, std::uint64_t to) const;
+
 private:
     MappedIndex(void* mapping, std::size_t size, IndexView view, FileIdentity identity)
         : mapping_(mapping), size_(size), view_(view), identity_(identity) {}

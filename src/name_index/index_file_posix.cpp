@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <span>
@@ -109,6 +110,13 @@ MappedIndex& MappedIndex::operator=(MappedIndex&& other) noexcept {
         identity_ = other.identity_;
     }
     return *this;
+}
+
+void MappedIndex::let_go(std::uint64_t from, std::uint64_t to) const {
+    static const auto page = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+    const std::uint64_t first = (from + page - 1) / page * page;
+    const std::uint64_t end = std::min<std::uint64_t>(to, size_) / page * page;
+    if (mapping_ != nullptr && first < end) ::madvise(static_cast<char*>(mapping_) + first, end - first, MADV_DONTNEED);
 }
 
 MappedIndex::~MappedIndex() {

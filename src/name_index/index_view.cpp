@@ -1,5 +1,6 @@
 #include "name_index/index_view.hpp"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -126,6 +127,27 @@ std::optional<IndexEntry> IndexView::entry(std::uint32_t index) const {
     const auto kind = static_cast<std::uint8_t>(kinds_[index]);
     if (kind > LAST_ENTRY_KIND || holds_separator(name)) return std::nullopt;
     return IndexEntry{name, static_cast<EntryKind>(kind)};
+}
+
+bool IndexView::all_entries_sound(const std::function<void(std::uint64_t, std::uint64_t)>& pages_done) const {
+    for (std::uint32_t index = 0; index < entry_count_; ++index) {
+        const std::uint32_t start = name_offset(index);
+        const std::uint64_t end = index + 1 < entry_count_ ? name_offset(index + 1) : names_.size();
+        if (start >= end || end > names_.size() || end - start - 1 > MAX_NAME_BYTES || names_[end - 1] != '\0' ||
+            static_cast<std::uint8_t>(kinds_[index]) > LAST_ENTRY_KIND)
+            return false;
+    }
+    // Each name ends with the NUL before the next one's start: no other NUL may
+    // be among them, nor any "/".
+    constexpr std::size_t PART = 4 * 1024 * 1024;
+    std::size_t nuls = 0;
+    for (std::size_t at = 0; at < names_.size(); at += PART) {
+        const std::string_view part = names_.substr(at, PART);
+        if (part.find('/') != std::string_view::npos) return false;
+        nuls += static_cast<std::size_t>(std::count(part.begin(), part.end(), '\0'));
+        if (pages_done) pages_done(header_.names_offset + at, header_.names_offset + at + part.size());
+    }
+    return nuls == entry_count_;
 }
 
 std::optional<std::uint32_t> IndexView::parent(std::uint32_t index) const {

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -68,6 +69,8 @@ public:
 
     // All names, each followed by a NUL, in entry order: what a search scans.
     std::string_view names() const { return names_; }
+    // Where names() begins in the file.
+    std::uint64_t names_offset() const { return header_.names_offset; }
 
     // The rules section's bytes, to compare with another index's.
     std::string_view rules_section() const { return rules_; }
@@ -88,6 +91,10 @@ public:
         if (index >= entry_count_ || static_cast<std::uint8_t>(kinds_[index]) > LAST_ENTRY_KIND) return std::nullopt;
         return static_cast<EntryKind>(kinds_[index]);
     }
+
+    // Whether every entry is sound, checked in one sweep over the entries, their
+    // kinds and the names; the parts of the file swept go to `pages_done`.
+    bool all_entries_sound(const std::function<void(std::uint64_t from, std::uint64_t to)>& pages_done = {}) const;
 
     // The directory that holds entry `index`, found by bisection.
     std::optional<std::uint32_t> parent(std::uint32_t index) const;

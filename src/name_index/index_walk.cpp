@@ -21,8 +21,9 @@ enum class Addition { Added, Skipped, Full };
 class Walk {
 public:
     Walk(const IndexRules& rules, const IndexView* previous, const std::vector<bool>* unchanged,
-         const WalkProgress& progress, WalkResult& result)
-        : rules_(rules), previous_(previous), unchanged_(unchanged), progress_(progress), contents_(result.contents),
+         const WalkProgress& progress, const PagesDone& pages_done, WalkResult& result)
+        : rules_(rules), previous_(previous), unchanged_(unchanged), progress_(progress),
+          names_behind_(previous, pages_done), contents_(result.contents),
           counts_(result.counts), excluded_(rules.exclude.begin(), rules.exclude.end()) {}
 
     // False when the previous index turned out damaged.
@@ -165,6 +166,7 @@ private:
                 if (!below || below->naming_entry != index) return false;
             }
             if (add_entry(directory, entry->name, entry->kind, previous_subdirectory) == Addition::Full) return true;
+            names_behind_.passed(static_cast<std::uint64_t>(entry->name.data() - previous_->names().data()));
         }
         return next_subdirectory == subdirectories_end;
     }
@@ -210,6 +212,7 @@ private:
     const IndexView* previous_;
     const std::vector<bool>* unchanged_;  // for each directory of the previous index
     const WalkProgress& progress_;
+    NamesBehind names_behind_;
     IndexContents& contents_;
     WalkCounts& counts_;
     const std::unordered_set<std::string_view> excluded_;
@@ -239,22 +242,23 @@ WalkCounts counts_of(const IndexView& previous) {
 
 }  // namespace
 
-WalkResult walk(const IndexRules& rules, const IndexView* previous, const WalkProgress& progress) {
+WalkResult walk(const IndexRules& rules, const IndexView* previous, const WalkProgress& progress,
+                const PagesDone& pages_done) {
     if (previous != nullptr && previous->rules_section() != encoded_rules(rules)) previous = nullptr;
     WalkResult result;
     const std::vector<bool> none;
     if (previous != nullptr) {
-        const std::optional<PreviousCheck> check = check_previous(*previous);
+        const std::optional<PreviousCheck> check = check_previous(*previous, pages_done);
         if (check && check->all_unchanged) {
             result.previous_current = true;
             result.counts = counts_of(*previous);
             return result;
         }
-        if (check && Walk(rules, previous, &check->unchanged, progress, result).run()) return result;
+        if (check && Walk(rules, previous, &check->unchanged, progress, pages_done, result).run()) return result;
         result = WalkResult{};
         result.previous_damaged = true;
     }
-    Walk(rules, nullptr, &none, progress, result).run();
+    Walk(rules, nullptr, &none, progress, {}, result).run();
     return result;
 }
 

@@ -36,6 +36,9 @@ using WalkProgress = std::function<void(const IndexContents&)>;
 // the same rules, a directory whose stamp is the one recorded there, and that
 // was settled when it was read, keeps its entries unread; when every directory
 // is so, the walk ends after that check.
-WalkResult walk(const IndexRules& rules, const IndexView* previous, const WalkProgress& progress);
+// The parts of the previous index's file that it has read for the last time
+// go to `pages_done`, when given.
+WalkResult walk(const IndexRules& rules, const IndexView* previous, const WalkProgress& progress,
+                const PagesDone& pages_done = {});
 
 }  // namespace trovex::name_index

@@ -62,8 +62,11 @@ bool is_as_recorded(const IndexDirectory& recorded, const char* path, bool is_ro
 
 }  // namespace
 
-std::optional<PreviousCheck> check_previous(const IndexView& previous) {
+std::optional<PreviousCheck> check_previous(const IndexView& previous, const PagesDone& pages_done) {
+    // A refresh makes its index from this one: damage anywhere in it counts.
+    if (!previous.all_entries_sound(pages_done)) return std::nullopt;
     const std::uint32_t count = previous.directory_count();
+    NamesBehind names_behind(&previous, pages_done);
     PreviousCheck check;
     std::vector<bool>& unchanged = check.unchanged;
     unchanged.assign(count, false);
@@ -90,6 +93,7 @@ std::optional<PreviousCheck> check_previous(const IndexView& previous) {
             if (!entry || !below || below->naming_entry != index || next_subdirectory <= directory) return std::nullopt;
             root_device[next_subdirectory] = root_device[directory];
             paths.add(directory, entry->name);
+            names_behind.passed(static_cast<std::uint64_t>(entry->name.data() - previous.names().data()));
             ++next_subdirectory;
         }
     }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "name_index/index_contents.hpp"
 #include "name_index/index_view.hpp"
 
 namespace trovex::name_index {
@@ -20,7 +21,27 @@ struct PreviousCheck {
 };
 
 // [main thread] Checks each directory of `previous`; nothing when `previous` is
-// damaged.
-std::optional<PreviousCheck> check_previous(const IndexView& previous);
+// damaged. The names it has passed go to `pages_done`.
+std::optional<PreviousCheck> check_previous(const IndexView& previous, const PagesDone& pages_done);
+
+// Hands the names of an index that are read in their order to `pages_done`
+// once they lie a few megabytes behind, so that a walk keeps few of them.
+class NamesBehind {
+public:
+    NamesBehind(const IndexView* view, const PagesDone& pages_done) : view_(view), pages_done_(pages_done) {}
+
+    // Names before `offset` in names() are read no more, or seldom.
+    void passed(std::uint64_t offset) {
+        if (view_ == nullptr || !pages_done_ || offset < done_ + STEP) return;
+        pages_done_(view_->names_offset() + done_, view_->names_offset() + offset);
+        done_ = offset;
+    }
+
+private:
+    static constexpr std::uint64_t STEP = 4 * 1024 * 1024;
+    const IndexView* view_;
+    const PagesDone& pages_done_;
+    std::uint64_t done_ = 0;
+};
 
 }  // namespace trovex::name_index

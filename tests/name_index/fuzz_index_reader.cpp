@@ -23,9 +23,12 @@ void check(bool promise) {
 }
 
 void read_everything(const IndexView& view) {
+    // The sweep and the reading of each entry agree.
+    const bool sound = view.all_entries_sound();
     std::string path;
     for (std::uint32_t index = 0; index <= view.entry_count(); ++index) {
         const auto entry = view.entry(index);
+        if (sound && index < view.entry_count()) check(entry.has_value());
         if (entry) check(!entry->name.empty() && entry->name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos);
         const auto parent = view.parent(index);
         if (parent) check(*parent < view.directory_count());

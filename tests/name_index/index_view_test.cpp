@@ -203,23 +203,27 @@ TEST_F(SmallIndex, ReadsDamagedRecordsAsDamaged) {
         std::size_t at;      // where a 32-bit value is put
         std::uint32_t value;
         std::uint32_t damaged_entry;
+        bool in_the_entries;  // the sweep over the entries finds it
     } cases[] = {
         // b's naming entry is its own entry two.txt: the entry is its own parent's name.
-        {"an entry whose parent is itself", directory_field(b, offsetof(DirectoryRecord, naming_entry)), two, two},
+        {"an entry whose parent is itself", directory_field(b, offsetof(DirectoryRecord, naming_entry)), two, two,
+         false},
         // a is named by an entry below it: its path would never end.
-        {"a loop of parents", directory_field(a, offsetof(DirectoryRecord, naming_entry)), two, two},
+        {"a loop of parents", directory_field(a, offsetof(DirectoryRecord, naming_entry)), two, two, false},
         {"an offset into the middle of a name", name_offset_field(one),
-         static_cast<std::uint32_t>(sound.entry(one)->name.data() - sound.names().data()) - 2, one},
-        {"an offset past the names", name_offset_field(one), 0x7FFFFFFF, one},
+         static_cast<std::uint32_t>(sound.entry(one)->name.data() - sound.names().data()) - 2, one, true},
+        {"an offset past the names", name_offset_field(one), 0x7FFFFFFF, one, true},
         {"a directory's first entry past the end", directory_field(b, offsetof(DirectoryRecord, first_entry)),
-         0xFFFFFF, two},
+         0xFFFFFF, two, false},
     };
-    for (const auto& [what, at, value, damaged_entry] : cases) {
+    EXPECT_TRUE(sound.all_entries_sound());
+    for (const auto& [what, at, value, damaged_entry, in_the_entries] : cases) {
         std::string bytes = bytes_;
         std::memcpy(bytes.data() + at, &value, sizeof value);
         const IndexView view = view_of(bytes);
         std::string path;
         EXPECT_FALSE(view.entry(damaged_entry) && view.append_path(damaged_entry, path)) << what << ": " << path;
+        EXPECT_EQ(view.all_entries_sound(), !in_the_entries) << what;
         read_everything(view);
     }
 }
@@ -231,6 +235,7 @@ TEST_F(SmallIndex, ReadsAnUnknownKindOrStateAsDamaged) {
     bytes[header_.directories_offset + offsetof(DirectoryRecord, state)] = 9;
     const IndexView view = view_of(bytes);
     EXPECT_FALSE(view.entry(entry_named(sound, "one.txt")));
+    EXPECT_FALSE(view.all_entries_sound());
     EXPECT_FALSE(view.directory(0));
     read_everything(view);
 }
