@@ -133,7 +133,8 @@ bool IndexView::all_entries_sound(const std::function<void(std::uint64_t, std::u
     for (std::uint32_t index = 0; index < entry_count_; ++index) {
         const std::uint32_t start = name_offset(index);
         const std::uint64_t end = index + 1 < entry_count_ ? name_offset(index + 1) : names_.size();
-        if (start >= end || end > names_.size() || end - start - 1 > MAX_NAME_BYTES || names_[end - 1] != '\0' ||
+        if (start >= end || end > names_.size() || end - start < 2 || end - start - 1 > MAX_NAME_BYTES ||
+            names_[end - 1] != '\0' ||
             static_cast<std::uint8_t>(kinds_[index]) > LAST_ENTRY_KIND)
             return false;
     }
