@@ -106,7 +106,10 @@ void bench_tree(long entries) {
     std::ofstream(work + "/config/trovex.obn") << "(prefix: \":open\", find_roots: [r\"" << root
                                                 << "\"], find_hidden: true)\n";
     const std::string index = work + "/cache/trovex/index";
-    const std::vector<std::string> trovex = {TROVEX_OPENER, "index", "--quiet", "--config-dir", work + "/config"};
+    const std::vector<std::string> trovex = {TROVEX_OPENER, "index", "--quiet", "--threads", "1", "--config-dir",
+                                             work + "/config"};
+    const std::vector<std::string> trovex_threads = {TROVEX_OPENER, "index", "--quiet", "--threads", "4", "--config-dir",
+                                                     work + "/config"};
     const std::vector<std::string> environment = {"XDG_CACHE_HOME=" + work + "/cache"};
     const std::string database = work + "/plocate.db";
     const std::vector<std::string> updatedb = {"/usr/bin/updatedb", "-l", "0", "-U", root, "-o", database,
@@ -126,6 +129,7 @@ void bench_tree(long entries) {
     run_timed(trovex, environment);  // settles what the build found changed within its last second
     const struct stat settled = status_of(index);
     const Timings unchanged = program_timings(RUNS, trovex, environment);
+    const Timings unchanged_threads = program_timings(RUNS, trovex_threads, environment);
     const struct stat after = status_of(index);
     const bool untouched = settled.st_ino == after.st_ino && settled.st_mtim.tv_sec == after.st_mtim.tv_sec &&
                            settled.st_mtim.tv_nsec == after.st_mtim.tv_nsec;
@@ -134,13 +138,16 @@ void bench_tree(long entries) {
     const auto change = [&](int run) {
         for (int file = 0; file < 100; ++file) {
             const std::string name = changed_directory + "/trovex-bench-" + std::to_string(file) + "-";
-            std::filesystem::remove(name + std::to_string(run - 1));
+            if (run > 0) std::filesystem::remove(name + std::to_string(run - 1));
             std::ofstream(name + std::to_string(run));
         }
     };
     const Timings changed = program_timings(RUNS, trovex, environment, change);
+    const Timings changed_threads =
+        program_timings(RUNS, trovex_threads, environment, [&](int run) { change(RUNS + run); });
     for (int file = 0; file < 100; ++file)
-        std::filesystem::remove(changed_directory + "/trovex-bench-" + std::to_string(file) + "-" + std::to_string(RUNS - 1));
+        std::filesystem::remove(changed_directory + "/trovex-bench-" + std::to_string(file) + "-" +
+                                std::to_string(2 * RUNS - 1));
     run_timed(trovex, environment);
 
     std::vector<double> opens;
@@ -160,7 +167,8 @@ void bench_tree(long entries) {
     const double plocate_size = static_cast<double>(status_of(database).st_size);
     const Timings fd = program_timings(3, {"/usr/bin/fdfind", "--unrestricted", "--no-follow", ".", root}, {});
 
-    std::printf("\n### %ld entries (%u indexed in %u directories; the walk sees %llu), warm cache, trovex on one thread\n\n",
+    std::printf("\n### %ld entries (%u indexed in %u directories; the walk sees %llu), warm cache, trovex on one thread "
+                "(on four where said)\n\n",
                 entries, indexed, indexed_directories, static_cast<unsigned long long>(walked_entries));
     std::printf("| figure | trovex index | floor and anchors in the same run | goal |\n|---|---|---|---|\n");
     char text[256];
@@ -173,10 +181,17 @@ void bench_tree(long entries) {
                   ratio(unchanged.median_seconds, statx).c_str(), milliseconds(plocate_again.median_seconds).c_str());
     row("refresh, nothing changed", milliseconds(unchanged.median_seconds) + (untouched ? ", file untouched" : ", FILE REWRITTEN"),
         text, "≤ 2× statx; file untouched");
+    std::snprintf(text, sizeof text, "%s (%s statx)", milliseconds(unchanged_threads.median_seconds).c_str(),
+                  ratio(unchanged_threads.median_seconds, statx).c_str());
+    row("refresh, nothing changed, four threads", text, "", "");
     std::snprintf(text, sizeof text, "nothing changed + %s; 2× statx + 2 ms = %s",
                   milliseconds(changed.median_seconds - unchanged.median_seconds).c_str(),
                   milliseconds(2 * statx + 0.002).c_str());
     row("refresh, one directory of 100 entries changed", milliseconds(changed.median_seconds), text, "≤ 2× statx + 2 ms");
+    std::snprintf(text, sizeof text, "nothing changed + %s",
+                  milliseconds(changed_threads.median_seconds - unchanged_threads.median_seconds).c_str());
+    row("refresh, one directory of 100 entries changed, four threads", milliseconds(changed_threads.median_seconds),
+        text, "");
     std::snprintf(text, sizeof text, "%.1f bytes per entry (%.1f MB)", size / indexed, size / 1e6);
     std::string ours = text;
     std::snprintf(text, sizeof text, "plocate %.1f bytes per entry", plocate_size / indexed);

@@ -3,7 +3,9 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <thread>
 #include <string>
 #include <variant>
 
@@ -41,6 +43,9 @@ std::int64_t now_nanoseconds() {
     ::clock_gettime(CLOCK_REALTIME, &now);
     return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
+
+// One per processor, up to where more stop helping a walk of one disk.
+unsigned default_threads() { return std::clamp(std::thread::hardware_concurrency(), 1u, 4u); }
 
 std::string directory_of(const std::string& path) { return path.substr(0, path.rfind('/')); }
 
@@ -91,10 +96,13 @@ private:
         // The previous index's pages go once read, so that it and the new one are
         // not both held whole.
         const PagesDone let_go = [&](std::uint64_t from, std::uint64_t to) { mapped->let_go(from, to); };
-        WalkResult walked = walk(
-            rules_, mapped != nullptr ? &mapped->view() : nullptr,
-            [&](const IndexContents& contents) { progress.update(contents.entries.size(), contents.directories.size()); },
-            let_go);
+        WalkSettings settings;
+        settings.progress = [&](const IndexContents& contents) {
+            progress.update(contents.entries.size(), contents.directories.size());
+        };
+        settings.pages_done = let_go;
+        settings.threads = options_.threads != 0 ? options_.threads : default_threads();
+        WalkResult walked = walk(rules_, mapped != nullptr ? &mapped->view() : nullptr, settings);
         if (walked.previous_damaged) previous_damage = "a record of it is damaged";
         const IndexView* previous_view = mapped != nullptr ? &mapped->view() : nullptr;
         const bool rewritten =

@@ -12,7 +12,7 @@ UsageError usage_error(std::string_view problem) {
 }  // namespace
 
 const std::string_view INDEX_USAGE =
-    "usage: trovex index [--quiet] [--wait] [--background] [--config-dir DIR]\n"
+    "usage: trovex index [--quiet] [--wait] [--background] [--threads N] [--config-dir DIR]\n"
     "       trovex index --list [-0]\n"
     "       trovex index --status [--config-dir DIR]\n"
     "\n"
@@ -24,6 +24,8 @@ const std::string_view INDEX_USAGE =
     "--quiet         print only errors\n"
     "--wait          wait for a refresh under way, then refresh (else say so and end)\n"
     "--background    detach, lower the CPU and I/O priority to idle, then refresh\n"
+    "--threads N     check the directories' stamps on N threads (default: one per\n"
+    "                processor, at most 4)\n"
     "--config-dir DIR  read DIR/trovex.obn (default $XDG_CONFIG_HOME/anyrun or\n"
     "                ~/.config/anyrun)\n"
     "--list          print every path in the index, one a line (-0: each ended by NUL)\n"
@@ -55,6 +57,11 @@ std::variant<IndexOptions, UsageError> parse_index_options(std::span<const std::
             options.nul = true;
         } else if (argument == "--status") {
             status = true;
+        } else if (argument == "--threads") {
+            const std::string_view count = at + 1 < arguments.size() ? arguments[++at] : std::string_view();
+            if (count.size() != 1 || count[0] < '1' || count[0] > '9')
+                return usage_error("--threads needs a number from 1 to 9");
+            options.threads = static_cast<unsigned>(count[0] - '0');
         } else if (argument == "--config-dir") {
             if (at + 1 == arguments.size()) return usage_error("--config-dir needs a directory");
             options.config_dir = std::string(arguments[++at]);
@@ -66,8 +73,8 @@ std::variant<IndexOptions, UsageError> parse_index_options(std::span<const std::
     }
     if (list && status) return usage_error("--list and --status do not go together");
     if (options.nul && !list) return usage_error("-0 goes with --list");
-    if ((list || status) && (options.wait || options.background))
-        return usage_error("--wait and --background go with a refresh, not with --list or --status");
+    if ((list || status) && (options.wait || options.background || options.threads != 0))
+        return usage_error("--wait, --background and --threads go with a refresh, not with --list or --status");
     if (list && options.config_dir) return usage_error("--list reads the index alone, without --config-dir");
     if (list) options.action = IndexOptions::Action::List;
     if (status) options.action = IndexOptions::Action::Status;

@@ -16,6 +16,7 @@ struct IndexOptions {
     bool wait = false;        // a refresh under way is waited for, then this one runs
     bool background = false;  // detached, at idle priority
     bool nul = false;         // --list ends each path with a NUL instead of a line feed
+    unsigned threads = 0;     // threads that check the directories' stamps; 0: as many as there are processors, at most 4
     std::optional<std::string> config_dir;
 };
 

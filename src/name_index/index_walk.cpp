@@ -20,10 +20,10 @@ enum class Addition { Added, Skipped, Full };
 // subdirectories of each directory get consecutive records.
 class Walk {
 public:
-    Walk(const IndexRules& rules, const IndexView* previous, const std::vector<bool>* unchanged,
-         const WalkProgress& progress, const PagesDone& pages_done, WalkResult& result)
-        : rules_(rules), previous_(previous), unchanged_(unchanged), progress_(progress),
-          names_behind_(previous, pages_done), contents_(result.contents),
+    Walk(const IndexRules& rules, const IndexView* previous, const PreviousCheck* check, const WalkSettings& settings,
+         WalkResult& result)
+        : rules_(rules), previous_(previous), check_(check), progress_(settings.progress),
+          names_behind_(previous, settings.pages_done), contents_(result.contents),
           counts_(result.counts), excluded_(rules.exclude.begin(), rules.exclude.end()) {}
 
     // False when the previous index turned out damaged.
@@ -91,7 +91,8 @@ private:
             return true;
         }
         const std::uint32_t previous = previous_of_[directory];
-        if (previous != NO_DIRECTORY && previous < unchanged_->size() && (*unchanged_)[previous]) {
+        if (previous != NO_DIRECTORY && check_ != nullptr && previous < check_->unchanged.size() &&
+            check_->unchanged[previous] != 0) {
             const std::optional<IndexDirectory> recorded = previous_->directory(previous);
             if (!recorded) return false;
             if (recorded->state == DirectoryState::Listed) return keep(directory, previous, *recorded);
@@ -150,10 +151,8 @@ private:
     bool keep(std::uint32_t directory, std::uint32_t previous, const IndexDirectory& recorded) {
         start_entries(directory, recorded.stamp, DirectoryState::Listed, true);
         ++counts_.unchanged;
-        const std::optional<IndexRange> subdirectories = previous_->subdirectories(previous);
-        if (!subdirectories) return false;
-        std::uint32_t next_subdirectory = subdirectories->first;
-        const std::uint32_t subdirectories_end = subdirectories->first + subdirectories->count;
+        std::uint32_t next_subdirectory = check_->first_subdirectory[previous];
+        const std::uint32_t subdirectories_end = check_->first_subdirectory[previous + 1];
         for (std::uint32_t at = 0; at < recorded.entries.count; ++at) {
             const std::uint32_t index = recorded.entries.first + at;
             const std::optional<IndexEntry> entry = previous_->entry(index);
@@ -174,11 +173,9 @@ private:
     // The previous index's subdirectories of `previous`, by name.
     bool map_previous_subdirectories(std::uint32_t previous) {
         previous_subdirectories_.clear();
-        if (previous == NO_DIRECTORY) return true;
-        const std::optional<IndexRange> subdirectories = previous_->subdirectories(previous);
-        if (!subdirectories) return false;
-        for (std::uint32_t at = 0; at < subdirectories->count; ++at) {
-            const std::uint32_t subdirectory = subdirectories->first + at;
+        if (previous == NO_DIRECTORY || check_ == nullptr) return true;
+        for (std::uint32_t subdirectory = check_->first_subdirectory[previous];
+             subdirectory < check_->first_subdirectory[previous + 1]; ++subdirectory) {
             const std::optional<IndexDirectory> below = previous_->directory(subdirectory);
             const std::optional<IndexEntry> entry = below ? previous_->entry(below->naming_entry) : std::nullopt;
             if (!entry) return false;
@@ -210,7 +207,7 @@ private:
 
     const IndexRules& rules_;
     const IndexView* previous_;
-    const std::vector<bool>* unchanged_;  // for each directory of the previous index
+    const PreviousCheck* check_;  // of the previous index, when there is one
     const WalkProgress& progress_;
     NamesBehind names_behind_;
     IndexContents& contents_;
@@ -242,23 +239,21 @@ WalkCounts counts_of(const IndexView& previous) {
 
 }  // namespace
 
-WalkResult walk(const IndexRules& rules, const IndexView* previous, const WalkProgress& progress,
-                const PagesDone& pages_done) {
+WalkResult walk(const IndexRules& rules, const IndexView* previous, const WalkSettings& settings) {
     if (previous != nullptr && previous->rules_section() != encoded_rules(rules)) previous = nullptr;
     WalkResult result;
-    const std::vector<bool> none;
     if (previous != nullptr) {
-        const std::optional<PreviousCheck> check = check_previous(*previous, pages_done);
+        const std::optional<PreviousCheck> check = check_previous(*previous, settings.pages_done, settings.threads);
         if (check && check->all_unchanged) {
             result.previous_current = true;
             result.counts = counts_of(*previous);
             return result;
         }
-        if (check && Walk(rules, previous, &check->unchanged, progress, pages_done, result).run()) return result;
+        if (check && Walk(rules, previous, &*check, settings, result).run()) return result;
         result = WalkResult{};
         result.previous_damaged = true;
     }
-    Walk(rules, nullptr, &none, progress, {}, result).run();
+    Walk(rules, nullptr, nullptr, settings, result).run();
     return result;
 }
 

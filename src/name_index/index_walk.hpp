@@ -32,13 +32,16 @@ struct WalkResult {
 // Called after each directory with the contents made so far.
 using WalkProgress = std::function<void(const IndexContents&)>;
 
+struct WalkSettings {
+    WalkProgress progress;  // when given
+    PagesDone pages_done;   // told the parts of the previous index's file read for the last time, when given
+    unsigned threads = 1;   // how many threads check the stamps of the previous index's directories
+};
+
 // [main thread] Walks the roots of `rules`. With a `previous` index made from
 // the same rules, a directory whose stamp is the one recorded there, and that
 // was settled when it was read, keeps its entries unread; when every directory
 // is so, the walk ends after that check.
-// The parts of the previous index's file that it has read for the last time
-// go to `pages_done`, when given.
-WalkResult walk(const IndexRules& rules, const IndexView* previous, const WalkProgress& progress,
-                const PagesDone& pages_done = {});
+WalkResult walk(const IndexRules& rules, const IndexView* previous, const WalkSettings& settings = {});
 
 }  // namespace trovex::name_index

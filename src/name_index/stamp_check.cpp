@@ -1,6 +1,10 @@
 #include "name_index/stamp_check.hpp"
 
+#include <algorithm>
+#include <atomic>
 #include <string>
+#include <system_error>
+#include <thread>
 
 #include "name_index/directory_reading.hpp"
 
@@ -60,16 +64,41 @@ bool is_as_recorded(const IndexDirectory& recorded, const char* path, bool is_ro
     return false;
 }
 
+// Checks the directories on `threads` threads, each taking the next block.
+void check_stamps(const IndexView& previous, const DirectoryPaths& paths, const std::vector<std::uint64_t>& root_device,
+                  unsigned threads, std::vector<std::uint8_t>& unchanged) {
+    constexpr std::uint32_t BLOCK = 256;
+    const std::uint32_t count = previous.directory_count();
+    std::atomic<std::uint32_t> next{0};
+    const auto check_blocks = [&] {
+        for (std::uint32_t first; (first = next.fetch_add(BLOCK, std::memory_order_relaxed)) < count;) {
+            for (std::uint32_t directory = first; directory < std::min(count, first + BLOCK); ++directory) {
+                const std::optional<IndexDirectory> recorded = previous.directory(directory);
+                unchanged[directory] = recorded && is_as_recorded(*recorded, paths.terminated(directory),
+                                                                  directory < previous.root_count(),
+                                                                  root_device[directory]);
+            }
+        }
+    };
+    std::vector<std::thread> helpers;
+    try {
+        for (unsigned helper = 1; helper < threads; ++helper) helpers.emplace_back(check_blocks);
+    } catch (const std::system_error&) {
+        // Fewer threads do the same work.
+    }
+    check_blocks();
+    for (std::thread& helper : helpers) helper.join();
+}
+
 }  // namespace
 
-std::optional<PreviousCheck> check_previous(const IndexView& previous, const PagesDone& pages_done) {
+std::optional<PreviousCheck> check_previous(const IndexView& previous, const PagesDone& pages_done, unsigned threads) {
     // A refresh makes its index from this one: damage anywhere in it counts.
     if (!previous.all_entries_sound(pages_done)) return std::nullopt;
     const std::uint32_t count = previous.directory_count();
     NamesBehind names_behind(&previous, pages_done);
     PreviousCheck check;
-    std::vector<bool>& unchanged = check.unchanged;
-    unchanged.assign(count, false);
+    check.first_subdirectory.assign(std::size_t{count} + 1, count);
     std::vector<std::uint64_t> root_device(count, 0);  // each directory's root's device
     DirectoryPaths paths;
     for (std::uint32_t root = 0; root < previous.root_count(); ++root) paths.add_root(previous.root_path(root));
@@ -78,16 +107,11 @@ std::optional<PreviousCheck> check_previous(const IndexView& previous, const Pag
     for (std::uint32_t directory = 0; directory < count; ++directory) {
         const std::optional<IndexDirectory> recorded = previous.directory(directory);
         if (!recorded) return std::nullopt;
-        const bool is_root = directory < previous.root_count();
-        if (is_root) root_device[directory] = recorded->stamp.device;
-        unchanged[directory] =
-            is_as_recorded(*recorded, paths.terminated(directory), is_root, root_device[directory]);
-        check.all_unchanged = check.all_unchanged && unchanged[directory];
+        if (directory < previous.root_count()) root_device[directory] = recorded->stamp.device;
+        check.first_subdirectory[directory] = next_subdirectory;
         for (std::uint32_t at = 0; at < recorded->entries.count; ++at) {
             const std::uint32_t index = recorded->entries.first + at;
-            const std::optional<EntryKind> kind = previous.kind(index);
-            if (!kind) return std::nullopt;
-            if (*kind != EntryKind::Directory) continue;
+            if (previous.kind(index) != EntryKind::Directory) continue;
             const std::optional<IndexEntry> entry = previous.entry(index);
             const std::optional<IndexDirectory> below = previous.directory(next_subdirectory);
             if (!entry || !below || below->naming_entry != index || next_subdirectory <= directory) return std::nullopt;
@@ -98,6 +122,9 @@ std::optional<PreviousCheck> check_previous(const IndexView& previous, const Pag
         }
     }
     if (next_subdirectory != count) return std::nullopt;
+    check.unchanged.assign(count, 0);
+    check_stamps(previous, paths, root_device, std::max(threads, 1u), check.unchanged);
+    check.all_unchanged = std::find(check.unchanged.begin(), check.unchanged.end(), 0) == check.unchanged.end();
     return check;
 }
 

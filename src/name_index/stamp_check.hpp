@@ -12,17 +12,21 @@
 namespace trovex::name_index {
 
 struct PreviousCheck {
-    // For each directory of the previous index, whether it is as recorded: a
-    // listed directory whose stamp is the recorded one, which vouched for its
-    // listing; a mount point with the same stamp; a directory that still may
-    // not be read; a root that is still missing.
-    std::vector<bool> unchanged;
+    // For each directory of the previous index, whether it is as recorded (1)
+    // or not (0): a listed directory whose stamp is the recorded one, which
+    // vouched for its listing; a mount point with the same stamp; a directory
+    // that still may not be read; a root that is still missing.
+    std::vector<std::uint8_t> unchanged;
     bool all_unchanged = true;
+    // For each directory, its first subdirectory; the next one's is where its
+    // subdirectories end, and one more holds the last one's end.
+    std::vector<std::uint32_t> first_subdirectory;
 };
 
-// [main thread] Checks each directory of `previous`; nothing when `previous` is
-// damaged. The names it has passed go to `pages_done`.
-std::optional<PreviousCheck> check_previous(const IndexView& previous, const PagesDone& pages_done);
+// [main thread] Checks each directory of `previous`, the stamps on `threads`
+// threads; nothing when `previous` is damaged. The names it has passed go to
+// `pages_done`.
+std::optional<PreviousCheck> check_previous(const IndexView& previous, const PagesDone& pages_done, unsigned threads);
 
 // Hands the names of an index that are read in their order to `pages_done`
 // once they lie a few megabytes behind, so that a walk keeps few of them.

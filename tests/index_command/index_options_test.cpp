@@ -18,6 +18,7 @@ TEST(IndexOptions, ReadEveryForm) {
     EXPECT_TRUE(refresh.quiet && refresh.wait && !refresh.background);
     EXPECT_EQ(refresh.config_dir, "/c");
     EXPECT_EQ(std::get<IndexOptions>(parsed({"--config-dir=/d", "--background"})).config_dir, "/d");
+    EXPECT_EQ(std::get<IndexOptions>(parsed({"--threads", "1"})).threads, 1u);
     const auto list = std::get<IndexOptions>(parsed({"--list", "-0"}));
     EXPECT_EQ(list.action, Action::List);
     EXPECT_TRUE(list.nul);
@@ -35,8 +36,10 @@ TEST(IndexOptions, RefuseWhatDoesNotGoTogether) {
         {{"--list", "--status"}, "trovex: index: --list and --status do not go together (see trovex index --help)\n"},
         {{"-0"}, "trovex: index: -0 goes with --list (see trovex index --help)\n"},
         {{"--status", "--wait"},
-         "trovex: index: --wait and --background go with a refresh, not with --list or --status (see trovex index "
-         "--help)\n"},
+         "trovex: index: --wait, --background and --threads go with a refresh, not with --list or --status (see "
+         "trovex index --help)\n"},
+        {{"--threads", "0"}, "trovex: index: --threads needs a number from 1 to 9 (see trovex index --help)\n"},
+        {{"--threads"}, "trovex: index: --threads needs a number from 1 to 9 (see trovex index --help)\n"},
         {{"--list", "--config-dir", "/c"},
          "trovex: index: --list reads the index alone, without --config-dir (see trovex index --help)\n"},
     };

@@ -161,7 +161,9 @@ TEST_F(FixtureTree, RefreshesAfterEachChangeAsAFreshWalkWouldIndex) {
         const IndexView& previous = index_now(rules());
         make();
         settle_recent(root_, LONG_AGO + 100);
-        const WalkResult refreshed = walk(rules(), &previous, {});
+        WalkSettings on_threads;
+        on_threads.threads = 3;
+        const WalkResult refreshed = walk(rules(), &previous, on_threads);
         EXPECT_EQ(lines(refreshed.contents), lines(walk(rules(), nullptr, {}).contents));
         EXPECT_EQ(refreshed.counts.read, directories_read);
         EXPECT_FALSE(refreshed.previous_damaged);
