@@ -240,6 +240,27 @@ TEST_F(SmallIndex, ReadsAnUnknownKindOrStateAsDamaged) {
     read_everything(view);
 }
 
+// A reader that holds the index keeps it whole while a new one takes its place,
+// and one stat tells that a new one is there.
+TEST_F(SmallIndex, AReplacedIndexStaysWholeForItsReader) {
+    const std::string file = directory_.file("index");
+    auto held = MappedIndex::open(file);
+    ASSERT_TRUE(std::holds_alternative<MappedIndex>(held));
+    const MappedIndex& old_index = std::get<MappedIndex>(held);
+    EXPECT_EQ(file_identity(file), old_index.identity());
+    const std::vector<std::string> before = entry_lines(old_index.view());
+
+    make_file(directory_.file("root/a/b/added.txt"));
+    if (const auto problem = replace_index_file(file, walk(rules_for(root_), nullptr, {}).contents))
+        throw std::runtime_error(*problem);
+    EXPECT_NE(file_identity(file), old_index.identity());
+    EXPECT_EQ(entry_lines(old_index.view()), before);
+    old_index.let_go(0, old_index.view().file_size());  // read again from the old file, which is still there
+    EXPECT_EQ(entry_lines(old_index.view()), before);
+    const auto replaced = MappedIndex::open(file);
+    EXPECT_EQ(std::get<MappedIndex>(replaced).view().entry_count(), before.size() + 1);
+}
+
 TEST(IndexFile, AnEmptyFileOrAFifoIsRefusedWithoutWaiting) {
     const TemporaryDirectory directory;
     directory.write("empty", "");
