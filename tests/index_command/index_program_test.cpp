@@ -203,9 +203,10 @@ TEST_F(IndexProgram, TellsItsStatusInOneLine) {
     make(at("config/anyrun"), true);
     directory_.write("config/anyrun/trovex.obn", "(prefix: \":o\", find_exclude: [\"work\"])");
     ASSERT_EQ(trovex({}).exit_status, 0);
+    // The size holds the root's path, whose length is the temporary directory's.
     EXPECT_EQ(trovex({"--status"}).output,
-              "index: " + index() + ", 1 entry in 1 directory, 250 bytes, refreshed just now; roots ~; excluding "
-              "work; hidden names left out; no refresh under way\n");
+              "index: " + index() + ", 1 entry in 1 directory, " + std::to_string(status_of(index()).st_size) +
+                  " bytes, refreshed just now; roots ~; excluding work; hidden names left out; no refresh under way\n");
     directory_.write("config/anyrun/trovex.obn", "(prefix: \":o\")");
     EXPECT_NE(trovex({"--status"}).output.find("; made from other roots or rules than the configuration's"),
               std::string::npos);
