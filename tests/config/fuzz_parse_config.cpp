@@ -35,6 +35,8 @@ std::string written_out(const trovex::Config& config) {
         text += "]";
     }
     if (config.find_hidden) text += ", find_hidden: true";
+    if (config.browse) text += ", browse: true";
+    text += ", browse_limit: " + std::to_string(config.browse_limit);
     return text + ")";
 }
 
