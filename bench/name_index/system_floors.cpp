@@ -6,22 +6,10 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include <cstring>
+#include "common/directory_records.hpp"
 
 namespace trovex::name_index_bench {
 namespace {
-
-struct LinuxDirent64 {
-    std::uint64_t inode;
-    std::int64_t offset;
-    unsigned short record_length;
-    unsigned char type;
-    char name[1];
-};
-
-bool is_dot_or_dot_dot(const char* name) {
-    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
-}
 
 // Calls `on_entry(directory, entry)` for each entry of the open `directory`
 // and of every directory below it.

@@ -11,19 +11,11 @@
 #include <cstring>
 
 #include "browsing/directory_reader.hpp"
+#include "common/directory_records.hpp"
 #include "common/file_opening.hpp"
 
 namespace trovex::browsing {
 namespace {
-
-// One record as getdents64 writes it.
-struct LinuxDirent64 {
-    std::uint64_t inode;
-    std::int64_t offset;
-    unsigned short record_length;
-    unsigned char type;
-    char name[1];  // NUL-terminated, as long as the record allows
-};
 
 constexpr unsigned char TYPE_DIRECTORY = 4;  // DT_DIR
 constexpr unsigned char TYPE_LINK = 10;      // DT_LNK
@@ -52,10 +44,6 @@ bool names_directory(int directory, const LinuxDirent64& entry) {
     if (entry.type != TYPE_LINK && entry.type != TYPE_UNKNOWN) return false;
     struct stat status;
     return status_at(directory, entry.name, status) && S_ISDIR(status.st_mode);
-}
-
-bool is_dot_or_dot_dot(const char* name) {
-    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
 }
 
 // Adds the entries of the open `directory` until the end or the budget; false

@@ -9,20 +9,12 @@
 #include <cerrno>
 #include <cstring>
 
+#include "common/directory_records.hpp"
 #include "common/file_opening.hpp"
 #include "name_index/directory_reading.hpp"
 
 namespace trovex::name_index {
 namespace {
-
-// One record as getdents64 writes it.
-struct LinuxDirent64 {
-    std::uint64_t inode;
-    std::int64_t offset;
-    unsigned short record_length;
-    unsigned char type;
-    char name[1];  // NUL-terminated, as long as the record allows
-};
 
 constexpr std::size_t READ_BUFFER_BYTES = 64 * 1024;
 constexpr std::int64_t NANOSECONDS_PER_SECOND = 1'000'000'000;
@@ -50,10 +42,6 @@ EntryKind kind_of_entry(int directory, const LinuxDirent64& entry) {
     struct stat status {};
     if (::fstatat(directory, entry.name, &status, AT_SYMLINK_NOFOLLOW) != 0) return EntryKind::Other;
     return kind_of_mode(status.st_mode);
-}
-
-bool is_dot_or_dot_dot(const char* name) {
-    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
 }
 
 bool read_entries(int directory, DirectoryListing& listing) {
