@@ -3,7 +3,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include "common/directory_records.hpp"
@@ -16,21 +15,17 @@ namespace {
 template <class OnEntry>
 void walk_open(int directory, OnEntry& on_entry) {
     alignas(LinuxDirent64) char buffer[64 * 1024];
-    for (long filled; (filled = ::syscall(SYS_getdents64, directory, buffer, sizeof buffer)) > 0;) {
-        for (long at = 0; at < filled;) {
-            const auto& entry = *reinterpret_cast<const LinuxDirent64*>(buffer + at);
-            at += entry.record_length;
-            if (is_dot_or_dot_dot(entry.name)) continue;
-            on_entry(entry);
-            if (entry.type != DT_DIR) continue;
-            const int below = ::openat(directory, entry.name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            if (below < 0) continue;
-            on_entry.enter(entry.name);
-            walk_open(below, on_entry);
-            on_entry.leave();
-            ::close(below);
-        }
-    }
+    read_directory_records(directory, buffer, sizeof buffer, [&](const LinuxDirent64& entry) {
+        on_entry(entry);
+        if (entry.type != DT_DIR) return true;
+        const int below = ::openat(directory, entry.name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (below < 0) return true;
+        on_entry.enter(entry.name);
+        walk_open(below, on_entry);
+        on_entry.leave();
+        ::close(below);
+        return true;
+    });
 }
 
 template <class OnEntry>

@@ -50,20 +50,12 @@ bool names_directory(int directory, const LinuxDirent64& entry) {
 // when reading fails (the directory went away, or its file system failed).
 bool read_entries(int directory, std::size_t byte_budget, Listing::Builder& entries) {
     alignas(LinuxDirent64) char buffer[READ_BUFFER_BYTES];
-    for (;;) {
-        const long filled = syscall(SYS_getdents64, directory, buffer, sizeof buffer);
-        if (filled < 0 && errno == EINTR) continue;
-        if (filled < 0) return false;
-        if (filled == 0) return true;
-        for (long at = 0; at < filled;) {
-            const auto& entry = *reinterpret_cast<const LinuxDirent64*>(buffer + at);
-            at += entry.record_length;
-            if (is_dot_or_dot_dot(entry.name)) continue;
-            // A directory larger than the budget shows the entries read up to it.
-            if (entries.bytes_with(entry.name) > byte_budget) return true;
-            entries.add(entry.name, names_directory(directory, entry));
-        }
-    }
+    return read_directory_records(directory, buffer, sizeof buffer, [&](const LinuxDirent64& entry) {
+        // A directory larger than the budget shows the entries read up to it.
+        if (entries.bytes_with(entry.name) > byte_budget) return false;
+        entries.add(entry.name, names_directory(directory, entry));
+        return true;
+    });
 }
 
 class SystemDirectoryReader final : public DirectoryReader {

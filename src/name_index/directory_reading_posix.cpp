@@ -1,7 +1,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <time.h>
 #include <unistd.h>
@@ -46,21 +45,13 @@ EntryKind kind_of_entry(int directory, const LinuxDirent64& entry) {
 
 bool read_entries(int directory, DirectoryListing& listing) {
     alignas(LinuxDirent64) char buffer[READ_BUFFER_BYTES];
-    for (;;) {
-        const long filled = ::syscall(SYS_getdents64, directory, buffer, sizeof buffer);
-        if (filled < 0 && errno == EINTR) continue;
-        if (filled < 0) return false;
-        if (filled == 0) return true;
-        for (long at = 0; at < filled;) {
-            const auto& entry = *reinterpret_cast<const LinuxDirent64*>(buffer + at);
-            at += entry.record_length;
-            if (is_dot_or_dot_dot(entry.name)) continue;
-            const std::size_t length = std::strlen(entry.name);
-            listing.entries.push_back({static_cast<std::uint32_t>(listing.names.size()),
-                                       static_cast<std::uint32_t>(length), kind_of_entry(directory, entry)});
-            listing.names.append(entry.name, length);
-        }
-    }
+    return read_directory_records(directory, buffer, sizeof buffer, [&](const LinuxDirent64& entry) {
+        const std::size_t length = std::strlen(entry.name);
+        listing.entries.push_back({static_cast<std::uint32_t>(listing.names.size()),
+                                   static_cast<std::uint32_t>(length), kind_of_entry(directory, entry)});
+        listing.names.append(entry.name, length);
+        return true;
+    });
 }
 
 DirectoryState state_of_failure(int error_number) {
