@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace trovex {
 
@@ -15,11 +16,17 @@ struct Config {
     bool browse = false;             // the entries of the typed directory follow the first result
     std::size_t browse_limit = 30;   // at most this many entries, from 1 to BROWSE_LIMIT_MAX
     bool thumbnails = true;          // while browsing, a file's thumbnail is its icon where the desktop made one
+    // Where the index of names is made: paths expanded as a selection is, 1 to FIND_ROOTS_MAX of them.
+    std::vector<std::string> find_roots = {"~"};
+    std::vector<std::string> find_exclude = {};  // directory names never entered, at most FIND_EXCLUDE_MAX
+    bool find_hidden = false;                    // names beginning with "." below a root are indexed
 
     bool operator==(const Config&) const = default;
 };
 
 inline constexpr std::size_t BROWSE_LIMIT_MAX = 1000;
+inline constexpr std::size_t FIND_ROOTS_MAX = 64;
+inline constexpr std::size_t FIND_EXCLUDE_MAX = 1024;
 
 // The name of the configuration file inside the configuration directory.
 inline constexpr std::string_view CONFIG_FILE_NAME = "trovex.obn";
@@ -56,6 +63,10 @@ struct ConfigError {
 // Reads `text` as a Config in the configuration notation; nothing of a rejected
 // text is used.
 std::variant<Config, Malformed> parse_config(std::string_view text);
+
+// The launcher's configuration directory: $XDG_CONFIG_HOME/anyrun, else
+// $HOME/.config/anyrun; nothing when neither variable is set and not empty.
+std::optional<std::string> launcher_configuration_directory(const char* xdg_config_home, const char* home);
 
 // Reads and parses the configuration file in `directory`.
 std::variant<Config, ConfigError> load_config(std::string_view directory);

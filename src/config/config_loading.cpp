@@ -9,6 +9,12 @@
 
 namespace trovex {
 
+std::optional<std::string> launcher_configuration_directory(const char* xdg_config_home, const char* home) {
+    if (xdg_config_home != nullptr && *xdg_config_home != '\0') return join_path(xdg_config_home, "anyrun");
+    if (home != nullptr && *home != '\0') return join_path(home, ".config/anyrun");
+    return std::nullopt;
+}
+
 std::variant<Config, ConfigError> load_config(std::string_view directory) {
     const std::string path = join_path(directory, CONFIG_FILE_NAME);
     std::variant<std::string, config_detail::ReadFailure> contents = config_detail::read_whole_file(path);

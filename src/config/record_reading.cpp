@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "config/config.hpp"
 #include "config/notation_parts.hpp"
@@ -53,11 +54,17 @@ struct RecordFields {
     bool browse_seen = false;
     bool browse_limit_seen = false;
     bool thumbnails_seen = false;
+    bool find_roots_seen = false;
+    bool find_exclude_seen = false;
+    bool find_hidden_seen = false;
 
     // Marks `name` as read; false when it was read before.
     bool first_time(std::string_view name) {
         bool* seen = name == "prefix" ? &prefix_seen : name == "log" ? &log_seen : name == "browse" ? &browse_seen
-                   : name == "browse_limit" ? &browse_limit_seen : name == "thumbnails" ? &thumbnails_seen : nullptr;
+                   : name == "browse_limit" ? &browse_limit_seen : name == "thumbnails" ? &thumbnails_seen
+                   : name == "find_roots" ? &find_roots_seen
+                   : name == "find_exclude" ? &find_exclude_seen : name == "find_hidden" ? &find_hidden_seen
+                   : nullptr;
         if (seen == nullptr) return true;
         const bool first = !*seen;
         *seen = true;
@@ -111,7 +118,7 @@ bool read_optional_string(NotationReader& reader, std::optional<std::string>& lo
     return true;
 }
 
-bool read_boolean(NotationReader& reader, std::string_view name, bool& value) {
+bool read_boolean(NotationReader& reader, bool& value, std::string_view field) {
     for (const bool candidate : {true, false}) {
         const std::string_view word = candidate ? "true" : "false";
         if (reader.word_ahead(word)) {
@@ -120,7 +127,7 @@ bool read_boolean(NotationReader& reader, std::string_view name, bool& value) {
             return true;
         }
     }
-    return reader.fail_expected(joined({"`true` or `false` for `", name, "`"}));
+    return reader.fail_expected(joined({"`true` or `false` for `", field, "`"}));
 }
 
 // A decimal integer from 1 to BROWSE_LIMIT_MAX, "_" allowed among its digits.
@@ -147,9 +154,56 @@ bool read_browse_limit(NotationReader& reader, std::size_t& limit) {
     return true;
 }
 
+// Why `path` cannot be one of `find_roots`, or nothing when it can.
+std::optional<std::string> root_problem(std::string_view path) {
+    if (path.empty()) return "`find_roots` holds an empty path";
+    if (path.find('\0') != std::string_view::npos) return "`find_roots` holds a path with a NUL character";
+    return std::nullopt;
+}
+
+// Why `name` cannot be one of `find_exclude`, or nothing when it can.
+std::optional<std::string> excluded_name_problem(std::string_view name) {
+    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string_view::npos ||
+        name.find('\0') != std::string_view::npos)
+        return joined({"`find_exclude` holds `", name, "`; each must be a directory name, without `/`"});
+    return std::nullopt;
+}
+
+// "[" strings "]", at most `limit` of them, each passing `problem_of`.
+template <class ProblemOf>
+bool read_string_list(NotationReader& reader, std::vector<std::string>& list, std::string_view field,
+                      std::size_t limit, ProblemOf problem_of) {
+    if (!reader.consume('[', joined({"`[` to open the list of strings for `", field, "`"})) ||
+        !read_gap(reader))
+        return false;
+    list.clear();
+    const std::string expected = joined({"a string in the list for `", field, "`"});
+    return read_items(reader, ']', "`,` or `]` after the string", [&] {
+        const std::size_t start = reader.offset();
+        std::string value;
+        if (!read_nested(reader, [&] { return read_string(reader, &value, expected); })) return false;
+        if (list.size() == limit)
+            return reader.fail_at(start, joined({"`", field, "` holds more than ", std::to_string(limit), " strings"}));
+        if (const std::optional<std::string> problem = problem_of(value)) return reader.fail_at(start, *problem);
+        list.push_back(std::move(value));
+        return true;
+    });
+}
+
+bool read_find_roots(NotationReader& reader, std::vector<std::string>& roots) {
+    const std::size_t start = reader.offset();
+    if (!read_string_list(reader, roots, "find_roots", FIND_ROOTS_MAX, root_problem)) return false;
+    if (roots.empty()) return reader.fail_at(start, "`find_roots` is empty; it needs at least one root");
+    return true;
+}
+
 bool read_field_value(NotationReader& reader, std::string_view name, RecordFields& fields) {
-    if (name == "browse") return read_boolean(reader, name, fields.config.browse);
-    if (name == "thumbnails") return read_boolean(reader, name, fields.config.thumbnails);
+    if (name == "browse") return read_boolean(reader, fields.config.browse, name);
+    if (name == "thumbnails") return read_boolean(reader, fields.config.thumbnails, name);
+    if (name == "find_hidden") return read_boolean(reader, fields.config.find_hidden, name);
+    if (name == "find_roots") return read_find_roots(reader, fields.config.find_roots);
+    if (name == "find_exclude")
+        return read_string_list(reader, fields.config.find_exclude, name, FIND_EXCLUDE_MAX, excluded_name_problem);
     if (name == "browse_limit") return read_browse_limit(reader, fields.config.browse_limit);
     if (name == "prefix") {
         fields.config.prefix.clear();

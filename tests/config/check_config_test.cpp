@@ -416,13 +416,14 @@ TEST(CheckProgram, TellsTheInterfaceOfEachLibraryInThePluginDirectories) {
         "libtrovex.so\", by its full path: \"libtrovex.so\" alone is \"" + data +
         "libtrovex.so\".\nFor anyrun before 25.8, the `plugins` list of anyrun's configuration file must name "
         "\"libtrovex-0.1.so\" (\"" + data + "libtrovex-0.1.so\").\n";
-    const std::string environment = "-u XDG_CONFIG_HOME XDG_DATA_HOME='" + tree.file("data") + "' HOME='" +
-                                    tree.file("home") + "'";
+    const std::string environment = "-u XDG_CONFIG_HOME -u XDG_CACHE_HOME XDG_DATA_HOME='" + tree.file("data") +
+                                    "' HOME='" + tree.file("home") + "'";
+    const std::string index = "index: ~/.cache/trovex/index, none yet (trovex index makes it); no refresh under way\n";
 
     const ProgramRun used = run_check_program(environment, "");
     EXPECT_EQ(used.exit_status, 0) << used.output;
     EXPECT_EQ(used.output.rfind(tree.file("home/.config/anyrun/trovex.obn") + ": used\nprefix: \":o\"\nlog: none\nbrowsing: off\nthumbnails: off\n" +
-                                    libraries, 0), 0u)
+                                    index + libraries, 0), 0u)
         << used.output;
     EXPECT_NE(used.output.find("/usr/lib/anyrun"), std::string::npos) << used.output;
     EXPECT_NE(used.output.find("/etc/anyrun/plugins"), std::string::npos) << used.output;
@@ -433,7 +434,7 @@ TEST(CheckProgram, TellsTheInterfaceOfEachLibraryInThePluginDirectories) {
     const ProgramRun not_used = run_check_program(environment, "");
     EXPECT_EQ(not_used.exit_status, 1) << not_used.output;
     EXPECT_NE(not_used.output.find("The plugin does not use this file; it takes the defaults: prefix \":open\", no "
-                                   "log.\n" + libraries), std::string::npos)
+                                   "log.\n" + index + libraries), std::string::npos)
         << not_used.output;
     EXPECT_TRUE(not_used.output.ends_with(plugins_list)) << not_used.output;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 
 #include "config/config.hpp"
@@ -29,8 +30,16 @@ std::string raw_string_of(std::string_view text) {
 std::string written_out(const trovex::Config& config) {
     std::string text = "(prefix: " + raw_string_of(config.prefix);
     if (config.log) text += ", log: Some(" + raw_string_of(*config.log) + ")";
+    for (const auto& [field, list] : {std::pair{"find_roots", &config.find_roots}, {"find_exclude", &config.find_exclude}}) {
+        text += std::string(", ") + field + ": [";
+        for (const std::string& item : *list) text += raw_string_of(item) + ",";
+        text += "]";
+    }
+    if (config.find_hidden) text += ", find_hidden: true";
     text += config.browse ? ", browse: true" : ", browse: false";
-    return text + ", browse_limit: " + std::to_string(config.browse_limit) + ")";
+    text += config.thumbnails ? ", thumbnails: true" : ", thumbnails: false";
+    text += ", browse_limit: " + std::to_string(config.browse_limit);
+    return text + ")";
 }
 
 bool points_inside(const trovex::Malformed& malformed, std::string_view text) {

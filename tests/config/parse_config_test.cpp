@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "config/config.hpp"
 
@@ -337,6 +338,61 @@ TEST(BrowseFields, RejectOtherValuesWhereTheyStand) {
          "1:30: expected an integer from 1 to 1000 for `browse_limit`, found `2.5`"},
         {R"((prefix: ":o", browse_limit: -3))",
          "1:30: expected an integer from 1 to 1000 for `browse_limit`, found `-3`"},
+    };
+    for (const auto& [text, failure] : cases) {
+        const std::variant<Config, Malformed> result = parse_config(text);
+        const auto* malformed = std::get_if<Malformed>(&result);
+        ASSERT_NE(malformed, nullptr) << text;
+        EXPECT_EQ(malformed->text(), failure);
+    }
+}
+
+TEST(FindFields, AreReadWithTheirDefaults) {
+    using Names = std::vector<std::string>;
+    const struct {
+        std::string text;
+        Names roots;
+        Names exclude;
+        bool hidden;
+    } cases[] = {
+        {R"((prefix: ":o"))", {"~"}, {}, false},
+        {R"((prefix: ":o", find_roots: ["~/Documents", "$WORK",], find_hidden: true))", {"~/Documents", "$WORK"}, {},
+         true},
+        {R"((prefix: ":o", find_exclude: ["node_modules", ".git"], find_roots: [r"/srv/a b"]))", {"/srv/a b"},
+         {"node_modules", ".git"}, false},
+        {R"((prefix: ":o", find_exclude: [ ], find_hidden: false))", {"~"}, {}, false},
+    };
+    for (const auto& test : cases) {
+        const std::variant<Config, Malformed> result = parse_config(test.text);
+        ASSERT_TRUE(std::holds_alternative<Config>(result)) << test.text << ": " << std::get<Malformed>(result).text();
+        const Config& config = std::get<Config>(result);
+        EXPECT_EQ(config.find_roots, test.roots) << test.text;
+        EXPECT_EQ(config.find_exclude, test.exclude) << test.text;
+        EXPECT_EQ(config.find_hidden, test.hidden) << test.text;
+    }
+}
+
+TEST(FindFields, RejectOtherValuesWhereTheyStand) {
+    std::string many_roots = R"((prefix: ":o", find_roots: [)";
+    for (std::size_t root = 0; root <= FIND_ROOTS_MAX; ++root) many_roots += "\"/r\",";
+    many_roots += "]))";
+    const struct {
+        std::string text;
+        std::string failure;
+    } cases[] = {
+        {R"((prefix: ":o", find_roots: "~"))", "1:28: expected `[` to open the list of strings for `find_roots`, found `\"`"},
+        {R"((prefix: ":o", find_roots: []))", "1:28: `find_roots` is empty; it needs at least one root"},
+        {R"((prefix: ":o", find_roots: ["~", 3]))", "1:34: expected a string in the list for `find_roots`, found `3`"},
+        {R"((prefix: ":o", find_roots: ["~" "/x"]))", "1:33: expected `,` or `]` after the string, found `\"`"},
+        {R"((prefix: ":o", find_roots: [""]))", "1:29: `find_roots` holds an empty path"},
+        {R"((prefix: ":o", find_roots: ["/a\0b"]))", "1:29: `find_roots` holds a path with a NUL character"},
+        {many_roots, "1:349: `find_roots` holds more than 64 strings"},
+        {R"((prefix: ":o", find_exclude: ["a/b"]))",
+         "1:31: `find_exclude` holds `a/b`; each must be a directory name, without `/`"},
+        {R"((prefix: ":o", find_exclude: ["", ".."]))",
+         "1:31: `find_exclude` holds ``; each must be a directory name, without `/`"},
+        {"(prefix: \":o\",\n find_hidden: 1)", "2:15: expected `true` or `false` for `find_hidden`, found `1`"},
+        {R"((prefix: ":o", find_hidden: true, find_hidden: true))", "1:46: the field `find_hidden` is given twice"},
     };
     for (const auto& [text, failure] : cases) {
         const std::variant<Config, Malformed> result = parse_config(text);

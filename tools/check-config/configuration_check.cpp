@@ -85,9 +85,7 @@ CheckOutcome check_configuration(std::string_view directory) {
 }
 
 std::optional<std::string> default_configuration_directory(const char* xdg_config_home, const char* home) {
-    if (xdg_config_home != nullptr && *xdg_config_home != '\0') return join_path(xdg_config_home, "anyrun");
-    if (home != nullptr && *home != '\0') return join_path(home, ".config/anyrun");
-    return std::nullopt;
+    return launcher_configuration_directory(xdg_config_home, home);
 }
 
 }  // namespace trovex::check_config

@@ -10,6 +10,7 @@
 
 #include "configuration_check.hpp"
 #include "failure_reporting.hpp"
+#include "index_report.hpp"
 #include "plugin_libraries.hpp"
 
 namespace {
@@ -25,6 +26,7 @@ constexpr std::string_view USAGE =
     "Exit status: 0 the file is used, 1 it is not used, 2 a usage error,\n"
     "3 the file is used but its log cannot be opened, so the plugin will not start,\n"
     "4 the check itself failed (out of memory, or its report could not be written).\n"
+    "It also tells the state of the index of names that trovex index makes.\n"
     "Then it lists the trovex libraries in anyrun's plugin directories with the launcher\n"
     "interface each one speaks, and what the `plugins` list of anyrun's configuration file\n"
     "must name; this part does not change the exit status.\n";
@@ -67,6 +69,8 @@ int check(int argc, char** argv) {
     std::FILE* stream = outcome.exit_status == FILE_USED ? stdout : stderr;
     std::fwrite(outcome.report.data(), 1, outcome.report.size(), stream);
     std::fflush(stream);
+    const std::string index = index_report(*directory);
+    std::fwrite(index.data(), 1, index.size(), stdout);
     print_plugin_libraries();
     return outcome.exit_status;
 }
