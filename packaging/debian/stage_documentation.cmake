@@ -18,25 +18,23 @@ function(changelog_date day output)
 endfunction()
 
 # CHANGELOG.md's sections ("## VERSION (DATE)") and items ("- ...", continued
-# indented) become the entries of a Debian changelog, newest first as there; a
-# section without a version and date ("## Unreleased") is not released yet.
+# indented) become the entries of a Debian changelog, newest first as there. A
+# section without a version and date (the changes not yet released) is left out.
 file(STRINGS ${CPACK_TROVEX_CHANGELOG} lines)
 set(debian_changelog "")
 set(trailer "")
-set(released FALSE)
+set(in_release FALSE)
 foreach(line IN LISTS lines)
   if(line MATCHES "^## ([^ ]+) \\(([0-9-]+)\\)$")
     string(APPEND debian_changelog "${trailer}${CPACK_PACKAGE_NAME} (${CMAKE_MATCH_1}) unstable; urgency=medium\n\n")
     changelog_date(${CMAKE_MATCH_2} date)
     set(trailer "\n -- ${CPACK_PACKAGE_CONTACT}  ${date}\n\n")
-    set(released TRUE)
+    set(in_release TRUE)
   elseif(line MATCHES "^## ")
-    set(released FALSE)
-  elseif(NOT released)
-    # Its items wait for their release.
-  elseif(line MATCHES "^- (.*)$")
+    set(in_release FALSE)
+  elseif(in_release AND line MATCHES "^- (.*)$")
     string(APPEND debian_changelog "  * ${CMAKE_MATCH_1}\n")
-  elseif(line MATCHES "^  (.*)$")
+  elseif(in_release AND line MATCHES "^  (.*)$")
     string(APPEND debian_changelog "    ${CMAKE_MATCH_1}\n")
   endif()
 endforeach()

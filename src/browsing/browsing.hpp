@@ -12,6 +12,7 @@
 #include "browsing/directory_reader.hpp"
 #include "browsing/listing_cache.hpp"
 #include "browsing/type_icons.hpp"
+#include "thumbnails/thumbnails.hpp"
 
 namespace trovex::browsing {
 
@@ -30,8 +31,9 @@ struct BrowsedEntry {
 
 class Browser {
 public:
+    // A file's icon is its thumbnail where `thumbnails` has one.
     Browser(std::size_t limit, std::shared_ptr<DirectoryReader> reader, const TypeIcons& icons,
-            CacheBounds bounds = {});
+            CacheBounds bounds = {}, std::unique_ptr<thumbnails::ThumbnailIcons> thumbnails = nullptr);
 
     // [query thread] The entries that `typed`, the query after the prefix,
     // browses, at most the limit; none when it names no absolute path or the
@@ -44,10 +46,12 @@ public:
 private:
     std::size_t limit_;
     const TypeIcons& icons_;
+    std::unique_ptr<thumbnails::ThumbnailIcons> thumbnails_;
     ListingCache cache_;
 };
 
-// [initialisation thread] A Browser on the system's directories and GIO.
-std::unique_ptr<Browser> make_browser(std::size_t limit);
+// [initialisation thread] A Browser on the system's directories and GIO, with
+// the user's thumbnails when `with_thumbnails`.
+std::unique_ptr<Browser> make_browser(std::size_t limit, bool with_thumbnails);
 
 }  // namespace trovex::browsing

@@ -25,8 +25,8 @@ struct DirectoryStamp {
 struct DirectoryContents {
     DirectoryStamp stamp;  // taken before the reading
     // Whether the stamp can vouch for the listing: the last change lies at least
-    // a second before the reading began, so no change made within the stamp's
-    // own tick can have been missed.
+    // the span of the coarsest timestamps a file system keeps before the reading
+    // began, so no change after it can carry the same stamp.
     bool stamp_vouches = false;
     std::shared_ptr<const Listing> listing;
 };
@@ -35,10 +35,10 @@ class DirectoryReader {
 public:
     virtual ~DirectoryReader() = default;
 
-    // [directory thread] The stamp of `directory`; nothing when it cannot be had.
+    // [listing thread] The stamp of `directory`; nothing when it cannot be had.
     virtual std::optional<DirectoryStamp> stamp(const std::string& directory) = 0;
 
-    // [directory thread] The entries of `directory`, at most `byte_budget` bytes
+    // [listing thread] The entries of `directory`, at most `byte_budget` bytes
     // of them; nothing when it cannot be listed.
     virtual std::optional<DirectoryContents> read(const std::string& directory, std::size_t byte_budget) = 0;
 };

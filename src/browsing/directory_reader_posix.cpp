@@ -39,11 +39,16 @@ DirectoryStamp stamp_of(const struct stat& status) {
             static_cast<std::int64_t>(status.st_mtim.tv_sec), static_cast<std::int64_t>(status.st_mtim.tv_nsec)};
 }
 
-// Whether the last change lies at least a second before `now`.
+// The coarsest modification times a file system keeps: FAT's are to two
+// seconds, and so are exFAT's written without their hundredths and those of a
+// network file system that serves such a disk.
+constexpr std::int64_t COARSEST_TIMESTAMP_NANOSECONDS = 2'000'000'000;
+
+// Whether the last change lies at least a timestamp's span before `now`.
 bool settled_before(const DirectoryStamp& stamp, const timespec& now) {
     const std::int64_t seconds = static_cast<std::int64_t>(now.tv_sec) - stamp.modified_seconds;
     const std::int64_t nanoseconds = static_cast<std::int64_t>(now.tv_nsec) - stamp.modified_nanoseconds;
-    return seconds * 1'000'000'000 + nanoseconds >= 1'000'000'000;
+    return seconds * 1'000'000'000 + nanoseconds >= COARSEST_TIMESTAMP_NANOSECONDS;
 }
 
 // Whether an entry is a directory or a symbolic link to one.

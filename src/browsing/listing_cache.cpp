@@ -1,17 +1,22 @@
-// One record per directory, all under one lock. A query asks the directory's
-// thread with a ticket and waits for that ticket to be served or its deadline;
-// the thread serves all tickets drawn so far with one check, so that however
-// many queries come, one listing at most is under way per directory.
+// One map from directory to its one listing, under one lock. A query on a
+// directory whose check is under way waits for that check; otherwise it starts
+// a listing thread that takes the directory's stamp, reads the directory again
+// unless the kept listing still holds, answers and ends. A directory stays in
+// the map while its check is under way, so however many queries come and
+// however long a stalled file system holds the read, it has one check at most.
 #include "browsing/listing_cache.hpp"
 
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <mutex>
 #include <optional>
 #include <thread>
-#include <vector>
+#include <unordered_map>
+
+#include "browsing/listing_threads.hpp"
 
 namespace trovex::browsing {
 namespace {
@@ -20,50 +25,73 @@ constexpr std::chrono::microseconds EAGER_LOOK{200};
 
 }  // namespace
 
-struct DirectoryRecord {
-    std::string directory;
-    std::condition_variable work;      // the directory thread waits for tickets
-    std::condition_variable answered;  // queries wait for their ticket
-    std::uint64_t tickets_drawn = 0;
-    std::atomic<std::uint64_t> tickets_served = 0;  // written under the lock, also read without it
-    bool retired = false;  // no longer kept: its thread ends
+// One directory's listing: the last one finished, and whether a check is under way.
+struct DirectoryListing {
+    std::optional<DirectoryContents> contents;  // nothing: not finished yet, or let go
+    bool under_way = false;
+    std::atomic<std::uint64_t> checks_finished = 0;  // written under the lock, also read without it
+    std::condition_variable finished;
     std::uint64_t last_used = 0;
-    std::optional<DirectoryContents> contents;  // nothing: cannot be listed
-    std::size_t bytes = 0;
 };
 
 struct ListingCache::Core {
     std::shared_ptr<DirectoryReader> reader;
     CacheBounds bounds;
     mutable std::mutex lock;
-    std::vector<std::shared_ptr<DirectoryRecord>> records;  // a few: looked through in turn
-    std::size_t bytes = 0;
-    std::size_t threads = 0;
+    std::unordered_map<std::string, std::shared_ptr<DirectoryListing>> listings;
     std::uint64_t uses = 0;
     bool closed = false;
 
     // [lock held]
-    void retire(std::vector<std::shared_ptr<DirectoryRecord>>::iterator at) {
-        DirectoryRecord& record = **at;
-        record.retired = true;
-        bytes -= record.bytes;
-        record.bytes = 0;
-        record.contents.reset();
-        record.work.notify_all();
-        record.answered.notify_all();
-        records.erase(at);
+    CacheFigures figures() const {
+        CacheFigures kept;
+        for (const auto& entry : listings) {
+            if (!entry.second->contents) continue;
+            ++kept.directories;
+            kept.bytes += entry.second->contents->listing->bytes();
+        }
+        return kept;
     }
 
-    // [lock held] Retires the least lately used record other than `keep`.
-    bool retire_least_used(const DirectoryRecord* keep) {
-        auto oldest = records.end();
-        for (auto at = records.begin(); at != records.end(); ++at) {
-            if (at->get() == keep) continue;
-            if (oldest == records.end() || (*at)->last_used < (*oldest)->last_used) oldest = at;
+    // [lock held] Lets the least lately used finished listings other than
+    // `keep` go until the rest are within the bounds.
+    void keep_within_bounds(const DirectoryListing* keep) {
+        for (CacheFigures kept = figures(); kept.directories > bounds.directories || kept.bytes > bounds.bytes;
+             kept = figures()) {
+            auto oldest = listings.end();
+            for (auto at = listings.begin(); at != listings.end(); ++at) {
+                if (at->second.get() == keep || !at->second->contents) continue;
+                if (oldest == listings.end() || at->second->last_used < oldest->second->last_used) oldest = at;
+            }
+            if (oldest == listings.end()) return;
+            oldest->second->contents.reset();
+            if (!oldest->second->under_way) listings.erase(oldest);
         }
-        if (oldest == records.end()) return false;
-        retire(oldest);
-        return true;
+    }
+
+    // [listing thread] Whether the kept listing still holds for `stamp`.
+    bool still_holds(const DirectoryListing& listing, const std::optional<DirectoryStamp>& stamp) const {
+        const std::lock_guard hold(lock);
+        return stamp && listing.contents && listing.contents->stamp_vouches && listing.contents->stamp == *stamp;
+    }
+
+    // [lock held] Takes what a check of `directory` found, answers the queries
+    // waiting for it, and counts its thread as ended.
+    void finish_check(const std::string& directory, DirectoryListing& listing, bool held,
+                      std::optional<DirectoryContents> fresh) {
+        if (!held) listing.contents = std::move(fresh);
+        if (closed) listing.contents.reset();
+        listing.under_way = false;
+        if (listing.contents) {
+            keep_within_bounds(&listing);
+        } else {
+            listings.erase(directory);
+        }
+        listing.checks_finished.fetch_add(1, std::memory_order_release);
+        listing.finished.notify_all();
+        // Here rather than as the thread returns: a query that comes now must
+        // not find the directory still being read.
+        release_listing_thread(directory);
     }
 };
 
@@ -71,37 +99,37 @@ namespace {
 
 using Core = ListingCache::Core;
 
-// [directory thread] Serves the tickets of one directory until it is retired.
-void serve_directory(std::shared_ptr<Core> core, std::shared_ptr<DirectoryRecord> record) {
-    std::unique_lock lock(core->lock);
-    for (;;) {
-        record->work.wait(lock, [&] { return record->retired || record->tickets_drawn > record->tickets_served; });
-        if (record->retired) break;
-        const std::uint64_t serving = record->tickets_drawn;
-        const bool had_contents = record->contents.has_value();
-        const DirectoryStamp kept_stamp = had_contents ? record->contents->stamp : DirectoryStamp{};
-        const bool kept_vouches = had_contents && record->contents->stamp_vouches;
-        lock.unlock();
-
-        const std::optional<DirectoryStamp> stamp = core->reader->stamp(record->directory);
-        std::optional<DirectoryContents> fresh;
-        const bool unchanged = had_contents && kept_vouches && stamp && *stamp == kept_stamp;
-        if (!unchanged && stamp) fresh = core->reader->read(record->directory, core->bounds.bytes);
-
-        lock.lock();
-        if (record->retired) break;
-        if (!unchanged) {
-            core->bytes -= record->bytes;
-            record->contents = std::move(fresh);
-            record->bytes = record->contents ? record->contents->listing->bytes() : 0;
-            core->bytes += record->bytes;
-            while (core->bytes > core->bounds.bytes && core->retire_least_used(record.get())) {
-            }
-        }
-        record->tickets_served = serving;
-        record->answered.notify_all();
+// [listing thread] Checks `directory` once, answers, and ends.
+void check_directory(std::shared_ptr<Core> core, std::string directory, std::shared_ptr<DirectoryListing> listing) {
+    bool held = false;
+    std::optional<DirectoryContents> fresh;
+    try {
+        const std::optional<DirectoryStamp> stamp = core->reader->stamp(directory);
+        held = core->still_holds(*listing, stamp);
+        if (!held && stamp) fresh = core->reader->read(directory, core->bounds.bytes);
+    } catch (const std::exception&) {
+        // Out of memory, for one: the directory is not listed this time.
     }
-    --core->threads;
+    const std::lock_guard lock(core->lock);
+    core->finish_check(directory, *listing, held, std::move(fresh));
+}
+
+// [query thread, lock held] Starts a check of `directory` on a listing thread
+// of its own, making its `listing` when there is none; false when no thread
+// can be had.
+bool start_check(const std::shared_ptr<Core>& core, const std::string& directory,
+                 std::shared_ptr<DirectoryListing>& listing) {
+    if (!admit_listing_thread(directory)) return false;
+    try {
+        if (!listing) listing = core->listings.emplace(directory, std::make_shared<DirectoryListing>()).first->second;
+        std::thread(check_directory, core, directory, listing).detach();
+    } catch (const std::exception&) {  // out of memory or of threads
+        release_listing_thread(directory);
+        if (!listing || !listing->contents) core->listings.erase(directory);
+        return false;
+    }
+    listing->under_way = true;  // the thread cannot finish before: it needs the lock
+    return true;
 }
 
 }  // namespace
@@ -115,47 +143,36 @@ ListingCache::ListingCache(std::shared_ptr<DirectoryReader> reader, CacheBounds 
 ListingCache::~ListingCache() {
     const std::lock_guard lock(core_->lock);
     core_->closed = true;
-    while (!core_->records.empty()) core_->retire(core_->records.begin());
+    std::erase_if(core_->listings, [](const auto& entry) { return !entry.second->under_way; });
+    for (const auto& entry : core_->listings) entry.second->contents.reset();
 }
 
 std::shared_ptr<const Listing> ListingCache::listing_of(const std::string& directory,
                                                         std::chrono::steady_clock::time_point deadline) {
     std::unique_lock lock(core_->lock);
-    auto at = std::find_if(core_->records.begin(), core_->records.end(),
-                           [&](const auto& record) { return record->directory == directory; });
-    if (at == core_->records.end()) {
-        if (core_->closed || core_->threads >= core_->bounds.threads) return nullptr;
-        while (core_->records.size() >= core_->bounds.directories && core_->retire_least_used(nullptr)) {
-        }
-        auto record = std::make_shared<DirectoryRecord>();
-        record->directory = directory;
-        std::thread(serve_directory, core_, record).detach();
-        ++core_->threads;
-        core_->records.push_back(std::move(record));
-        at = core_->records.end() - 1;
-    }
-    const std::shared_ptr<DirectoryRecord> record = *at;
-    record->last_used = ++core_->uses;
-    const std::uint64_t ticket = ++record->tickets_drawn;
-    record->work.notify_all();  // one thread waits: the directory's
+    std::shared_ptr<DirectoryListing> listing;
+    if (const auto at = core_->listings.find(directory); at != core_->listings.end()) listing = at->second;
+    if (!(listing && listing->under_way) && !start_check(core_, directory, listing)) return nullptr;
+    listing->last_used = ++core_->uses;
+    const std::uint64_t awaited = listing->checks_finished.load(std::memory_order_relaxed) + 1;
     // A directory that answers at once answers within a few tens of microseconds:
     // looking out for that spares the query a wake-up.
     lock.unlock();
     const auto look_until = std::min(deadline, std::chrono::steady_clock::now() + EAGER_LOOK);
-    while (record->tickets_served.load(std::memory_order_acquire) < ticket &&
+    while (listing->checks_finished.load(std::memory_order_acquire) < awaited &&
            std::chrono::steady_clock::now() < look_until) {
         std::this_thread::yield();
     }
     lock.lock();
-    const bool served = record->answered.wait_until(
-        lock, deadline, [&] { return record->retired || record->tickets_served >= ticket; });
-    if (!served || record->retired || !record->contents) return nullptr;
-    return record->contents->listing;
+    const bool finished = listing->finished.wait_until(
+        lock, deadline, [&] { return listing->checks_finished.load(std::memory_order_relaxed) >= awaited; });
+    if (!finished || !listing->contents) return nullptr;
+    return listing->contents->listing;
 }
 
 CacheFigures ListingCache::figures() const {
     const std::lock_guard lock(core_->lock);
-    return {core_->records.size(), core_->bytes, core_->threads};
+    return core_->figures();
 }
 
 }  // namespace trovex::browsing

@@ -1,6 +1,6 @@
 // The listings of the directories browsed lately, each revalidated on every use
-// by a thread of its directory's own, so that a stalled file system holds one
-// thread and never the query.
+// by a listing thread that lives for that one check and ends, so that a stalled
+// file system holds that thread and never the query.
 #pragma once
 
 #include <chrono>
@@ -12,32 +12,31 @@
 
 namespace trovex::browsing {
 
-// How much the cache keeps.
+// How much the cache keeps of finished listings; one under way is kept while
+// its read goes on.
 struct CacheBounds {
     std::size_t directories = 8;
     std::size_t bytes = 16 * 1024 * 1024;
-    // Directory threads alive at once, stalled ones included: past it, a new
-    // directory gets no listing until one ends.
-    std::size_t threads = 16;
 };
 
-// What the cache holds at one moment.
+// The finished listings that the cache keeps at one moment.
 struct CacheFigures {
     std::size_t directories = 0;
     std::size_t bytes = 0;
-    std::size_t threads = 0;
 };
 
 class ListingCache {
 public:
     ListingCache(std::shared_ptr<DirectoryReader> reader, CacheBounds bounds);
-    // Lets every directory thread go; none is waited for.
+    // Lets the finished listings go; listings under way end with their reads,
+    // none is waited for.
     ~ListingCache();
     ListingCache(const ListingCache&) = delete;
     ListingCache& operator=(const ListingCache&) = delete;
 
     // [query thread] The listing of `directory` as it is now, or nothing when it
-    // cannot be listed or its thread has not answered by `deadline`.
+    // cannot be listed, no listing thread can be had, or its listing has not
+    // finished by `deadline`.
     std::shared_ptr<const Listing> listing_of(const std::string& directory,
                                               std::chrono::steady_clock::time_point deadline);
 

@@ -31,6 +31,7 @@ void append_ill_formed(std::string& out, std::string_view bytes, IllFormed writt
         case IllFormed::Unchanged: out.append(bytes); break;
         case IllFormed::UpperHex: append_hex_bytes(out, bytes, UPPER_HEX); break;
         case IllFormed::LowerHex: append_hex_bytes(out, bytes, LOWER_HEX); break;
+        case IllFormed::Replaced: utf8::append_code_point(out, U'\uFFFD'); break;
     }
 }
 

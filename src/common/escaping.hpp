@@ -24,11 +24,24 @@ struct Escape {
 // The escape that writes a backslash and `escape_letter`.
 constexpr Escape letter(char escape_letter) { return {Written::Letter, escape_letter}; }
 
+// The two-character escapes of the character-wise forms: \0, \t, \n and \r;
+// Unchanged for every other character.
+constexpr Escape short_escape(char32_t code_point) {
+    switch (code_point) {
+        case U'\0': return letter('0');
+        case U'\t': return letter('t');
+        case U'\n': return letter('n');
+        case U'\r': return letter('r');
+        default: return {};
+    }
+}
+
 // How a style writes each byte that is not part of a well-formed character.
 enum class IllFormed : std::uint8_t {
     Unchanged,
     UpperHex,  // \xNN
     LowerHex,  // \xnn
+    Replaced,  // U+FFFD for each maximal ill-formed subpart
 };
 
 struct Style {

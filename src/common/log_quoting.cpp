@@ -9,18 +9,8 @@ namespace {
 using escaping::Escape;
 using escaping::IllFormed;
 using escaping::letter;
+using escaping::short_escape;
 using escaping::Written;
-
-// The two-character escapes of the character-wise forms; the NUL is \0.
-constexpr Escape short_escape(char32_t code_point) {
-    switch (code_point) {
-        case U'\0': return letter('0');
-        case U'\t': return letter('t');
-        case U'\n': return letter('n');
-        case U'\r': return letter('r');
-        default: return {};
-    }
-}
 
 Escape quoted_text_escape(char32_t code_point) {
     if (code_point == U'\\' || code_point == U'"') return letter(static_cast<char>(code_point));

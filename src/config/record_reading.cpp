@@ -53,6 +53,7 @@ struct RecordFields {
     bool log_seen = false;
     bool browse_seen = false;
     bool browse_limit_seen = false;
+    bool thumbnails_seen = false;
     bool find_roots_seen = false;
     bool find_exclude_seen = false;
     bool find_hidden_seen = false;
@@ -60,9 +61,9 @@ struct RecordFields {
     // Marks `name` as read; false when it was read before.
     bool first_time(std::string_view name) {
         bool* seen = name == "prefix" ? &prefix_seen : name == "log" ? &log_seen : name == "browse" ? &browse_seen
-                   : name == "browse_limit" ? &browse_limit_seen : name == "find_roots" ? &find_roots_seen
-                   : name == "find_exclude" ? &find_exclude_seen : name == "find_hidden" ? &find_hidden_seen
-                   : nullptr;
+                   : name == "browse_limit" ? &browse_limit_seen : name == "thumbnails" ? &thumbnails_seen
+                   : name == "find_roots" ? &find_roots_seen : name == "find_exclude" ? &find_exclude_seen
+                   : name == "find_hidden" ? &find_hidden_seen : nullptr;
         if (seen == nullptr) return true;
         const bool first = !*seen;
         *seen = true;
@@ -116,7 +117,7 @@ bool read_optional_string(NotationReader& reader, std::optional<std::string>& lo
     return true;
 }
 
-bool read_boolean(NotationReader& reader, bool& value, std::string_view field) {
+bool read_boolean(NotationReader& reader, std::string_view name, bool& value) {
     for (const bool candidate : {true, false}) {
         const std::string_view word = candidate ? "true" : "false";
         if (reader.word_ahead(word)) {
@@ -125,7 +126,7 @@ bool read_boolean(NotationReader& reader, bool& value, std::string_view field) {
             return true;
         }
     }
-    return reader.fail_expected(joined({"`true` or `false` for `", field, "`"}));
+    return reader.fail_expected(joined({"`true` or `false` for `", name, "`"}));
 }
 
 // A decimal integer from 1 to BROWSE_LIMIT_MAX, "_" allowed among its digits.
@@ -196,8 +197,9 @@ bool read_find_roots(NotationReader& reader, std::vector<std::string>& roots) {
 }
 
 bool read_field_value(NotationReader& reader, std::string_view name, RecordFields& fields) {
-    if (name == "browse") return read_boolean(reader, fields.config.browse, name);
-    if (name == "find_hidden") return read_boolean(reader, fields.config.find_hidden, name);
+    if (name == "browse") return read_boolean(reader, name, fields.config.browse);
+    if (name == "thumbnails") return read_boolean(reader, name, fields.config.thumbnails);
+    if (name == "find_hidden") return read_boolean(reader, name, fields.config.find_hidden);
     if (name == "find_roots") return read_find_roots(reader, fields.config.find_roots);
     if (name == "find_exclude")
         return read_string_list(reader, fields.config.find_exclude, name, FIND_EXCLUDE_MAX, excluded_name_problem);

@@ -1,8 +1,11 @@
 #include "logging/global_logger.hpp"
 
 #include <exception>
-#include <new>
+#include <mutex>
+#include <shared_mutex>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 #include "logging/line_formatter.hpp"
 
@@ -13,53 +16,60 @@ constinit std::atomic<std::uint8_t> LOG_MAX_LEVEL{LOG_LEVEL_OFF};
 namespace logging_detail {
 namespace {
 
-struct Logger {
-    LineFormatter formatter;
+// The writer that the logger writes to, and what tells whether a later start of
+// the log output can keep it.
+struct RunningLog {
     LogWriter writer;
-    RunningLog log;
+    FileIdentity file;
+    std::weak_ptr<LogGuard::Worker> guarded;
 };
 
-enum class InstallState : std::uint8_t { Empty, Installing, Installed };
+struct GlobalLogger {
+    // Shared to queue one line, so that emitting threads do not wait for each
+    // other, and held alone only to re-point the logger: nothing waits under it.
+    // The line queue's own lock is taken inside it, never around it.
+    std::shared_mutex lock;
+    RunningLog* running = nullptr;  // owned; none until the first log has started
+};
 
-constinit std::atomic<InstallState> GLOBAL_LOGGER_STATE{InstallState::Empty};
 // Never destroyed: threads may still log while the process runs its exit
-// handlers and static destructors. Published by the Installed state.
-constinit const Logger* GLOBAL_LOGGER = nullptr;
+// handlers and static destructors.
+static_assert(std::is_trivially_destructible_v<GlobalLogger>);
+constinit GlobalLogger GLOBAL_LOGGER;
+
+constinit const LineFormatter FORMATTER;
 
 }  // namespace
 
-bool install_global_logger(LogWriter writer, RunningLog log) {
-    InstallState expected = InstallState::Empty;
-    if (!GLOBAL_LOGGER_STATE.compare_exchange_strong(expected, InstallState::Installing, std::memory_order_acq_rel)) {
-        return false;
-    }
-    try {
-        GLOBAL_LOGGER = new Logger{LineFormatter(), std::move(writer), std::move(log)};
-    } catch (...) {
-        // Nothing was installed: a later attempt may succeed.
-        GLOBAL_LOGGER_STATE.store(InstallState::Empty, std::memory_order_release);
-        throw;
-    }
-    GLOBAL_LOGGER_STATE.store(InstallState::Installed, std::memory_order_release);
-    LOG_MAX_LEVEL.store(static_cast<std::uint8_t>(LogLevel::Info), std::memory_order_relaxed);
-    return true;
+std::optional<LogGuard> guard_of_running_writer(FileIdentity file) {
+    const std::shared_lock lock(GLOBAL_LOGGER.lock);
+    const RunningLog* running = GLOBAL_LOGGER.running;
+    if (running == nullptr || running->file != file) return std::nullopt;
+    std::shared_ptr<LogGuard::Worker> guarded = running->guarded.lock();
+    if (!guarded) return std::nullopt;  // its last guard is gone: the writer has ended or is ending
+    return LogGuard(std::move(guarded));
 }
 
-const RunningLog* installed_log() {
-    if (GLOBAL_LOGGER_STATE.load(std::memory_order_acquire) != InstallState::Installed) return nullptr;
-    return &GLOBAL_LOGGER->log;
+void point_global_logger(LogWriter writer, FileIdentity file, std::weak_ptr<LogGuard::Worker> guarded) {
+    auto fresh = std::make_unique<RunningLog>(RunningLog{std::move(writer), file, std::move(guarded)});
+    std::unique_ptr<RunningLog> earlier;
+    {
+        const std::lock_guard lock(GLOBAL_LOGGER.lock);
+        earlier.reset(std::exchange(GLOBAL_LOGGER.running, fresh.release()));
+    }
+    // The earlier writer loses the logger's sending end here; its own guards end it.
+    LOG_MAX_LEVEL.store(static_cast<std::uint8_t>(LogLevel::Info), std::memory_order_relaxed);
 }
 
 void write_event(LogLevel level, MessageWriter write_message, const void* parts) {
-    if (GLOBAL_LOGGER_STATE.load(std::memory_order_acquire) != InstallState::Installed) return;
     if (level < LogLevel::Info) return;  // the logger's level filter
     // Reused from event to event, so formatting allocates nothing once warmed up.
     thread_local std::string line;
     line.clear();
-    const Logger& logger = *GLOBAL_LOGGER;
     try {
-        logger.formatter.format(line, level, write_message, parts);
-        logger.writer.write_line(line);
+        FORMATTER.format(line, level, write_message, parts);
+        const std::shared_lock lock(GLOBAL_LOGGER.lock);
+        if (GLOBAL_LOGGER.running != nullptr) GLOBAL_LOGGER.running->writer.write_line(line);
     } catch (const std::exception&) {
         // Logging never fails toward the caller: an event that cannot be built or
         // copied (memory exhausted) is dropped like one that finds the queue full.

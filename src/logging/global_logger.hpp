@@ -1,27 +1,23 @@
-// The logger of the whole library: installed once, never removed or destroyed.
+// The logger of the whole library: never destroyed, and pointed at the writer of
+// the log that the latest start of the log output named.
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "logging/file_sink.hpp"
 #include "logging/log_writer.hpp"
 
 namespace trovex::logging_detail {
 
-// The file that the installed logger writes to and the guards of its writer, so
-// that a later start of the log output naming the same file can keep it.
-struct RunningLog {
-    FileIdentity file;
-    std::weak_ptr<LogGuard::Worker> writer;
-};
+// [initialisation thread] Another guard of the writer that the logger writes to,
+// when that writer still runs and writes to `file`; none otherwise.
+std::optional<LogGuard> guard_of_running_writer(FileIdentity file);
 
-// [initialisation thread] Installs the logger that writes to `writer`, and with it
-// sets LOG_MAX_LEVEL to INFO. Returns false, and leaves everything as it was,
-// when a logger is installed already or being installed; throws std::bad_alloc,
-// leaving everything as it was too, when the logger cannot be built.
-bool install_global_logger(LogWriter writer, RunningLog log);
-
-// [any thread] The log of the installed logger; none until one is installed.
-const RunningLog* installed_log();
+// [initialisation thread] Points the logger at `writer`, which writes to `file`
+// and whose guards share `guarded`: every line emitted from then on goes there.
+// The first call sets LOG_MAX_LEVEL to INFO. Throws std::bad_alloc, leaving the
+// logger as it was, when memory is short.
+void point_global_logger(LogWriter writer, FileIdentity file, std::weak_ptr<LogGuard::Worker> guarded);
 
 }  // namespace trovex::logging_detail

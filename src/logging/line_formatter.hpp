@@ -18,7 +18,7 @@ class LineFormatter {
 public:
     using Clock = WallClockTime (*)();
 
-    explicit LineFormatter(Clock clock = read_wall_clock) : clock_(clock) {}
+    constexpr explicit LineFormatter(Clock clock = read_wall_clock) : clock_(clock) {}
 
     // [any thread] Appends the whole line of an event to `out`; the message is
     // written by `write_message` from `parts`.

@@ -6,30 +6,16 @@
 
 namespace trovex {
 
-namespace {
-
-constexpr const char* ALREADY_INSTALLED =
-    "Unable to install global subscriber: a global logger has already been installed";
-
-}  // namespace
-
 LogGuard start_log_output(std::string_view directory, std::string_view log) {
     using namespace logging_detail;
     OpenedLogFile file = open_log_file(join_path(directory, log));
-    if (const RunningLog* running = installed_log()) {
-        // A re-initialisation naming the log in use keeps it; its writer goes on
-        // while any guard of it remains.
-        if (running->file == file.identity) {
-            if (auto writer = running->writer.lock()) return LogGuard(std::move(writer));
-        }
-        throw LogSetupFailure(ALREADY_INSTALLED);
-    }
+    // A reset naming the file that the running writer writes keeps that writer,
+    // and the lines queued for it; this descriptor is closed again.
+    if (std::optional<LogGuard> kept = guard_of_running_writer(file.identity)) return std::move(*kept);
     StartedWriter started = start_log_writer(std::move(file.sink));
-    // On failure the new writer's guard is released on the way out, which shuts
-    // its thread down; the logger installed earlier keeps its own file.
-    if (!install_global_logger(std::move(started.writer), {file.identity, started.guard.worker()})) {
-        throw LogSetupFailure(ALREADY_INSTALLED);
-    }
+    // Any earlier writer ends once the State holding its guard is replaced,
+    // after writing what was queued before this point.
+    point_global_logger(std::move(started.writer), file.identity, started.guard.worker());
     emit_event(LogLevel::Info, "Tracing initialized");
     return std::move(started.guard);
 }

@@ -46,12 +46,12 @@ private:
     std::shared_ptr<Worker> worker_;
 };
 
-// [initialisation thread] Opens `log` below `directory` for appending, starts the
-// writer thread, installs the logger and emits "Tracing initialized". When the
-// installed logger already writes to that very file (the same device and inode)
-// and its writer runs, returns another guard of that writer instead.
-// Throws LogSetupFailure when the file cannot be opened, is not a regular file,
-// or another logger is installed.
+// [initialisation thread] Opens `log` below `directory` for appending, starts a
+// writer thread on it, points the logger there and emits "Tracing initialized".
+// When the logger already writes to that very file (the same device and inode as
+// the path names now) and its writer runs, returns another guard of that writer
+// instead. Throws LogSetupFailure when the file cannot be opened or is not a
+// regular file, or the thread cannot start; the logger is then left as it was.
 LogGuard start_log_output(std::string_view directory, std::string_view log);
 
 namespace logging_detail {

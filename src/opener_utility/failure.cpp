@@ -47,6 +47,11 @@ std::string association_file_reason(std::string_view path, std::string_view deta
            printable(one_line(detail));
 }
 
+std::string no_answer_reason(long long limit_seconds) {
+    return "the application could not be chosen within " + std::to_string(limit_seconds) +
+           " s: a file of the desktop's application database, or the file system of the target, does not answer";
+}
+
 std::string start_failure_reason(std::string_view name, std::string_view id, std::string_view detail) {
     return printable(name) + " (" + printable(id) + ") could not be started: " + printable(one_line(detail));
 }

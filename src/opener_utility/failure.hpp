@@ -30,6 +30,9 @@ std::string no_scheme_handler_reason(std::string_view scheme);
 // An associations file that cannot be read, so the application cannot be chosen.
 std::string association_file_reason(std::string_view path, std::string_view detail);
 
+// The application could not be chosen within `limit_seconds`.
+std::string no_answer_reason(long long limit_seconds);
+
 // The chosen application could not be started, as GIO tells.
 std::string start_failure_reason(std::string_view name, std::string_view id, std::string_view detail);
 

@@ -3,6 +3,7 @@
 #include <variant>
 
 #include "association_files.hpp"
+#include "choice_watchdog.hpp"
 #include "command_line.hpp"
 #include "desktop.hpp"
 #include "exec_line.hpp"
@@ -91,6 +92,9 @@ std::variant<Application, Failure> application_for(std::string_view given, const
 }
 
 Outcome serve(const Request& request) {
+    ChoiceWatchdog watchdog(CHOICE_TIME_LIMIT,
+                            target_failure(NO_ANSWER, request.target, no_answer_reason(CHOICE_TIME_LIMIT.count())).line,
+                            NO_ANSWER);
     const Target classified = classify_target(request.target, current_directory());
     if (const auto* problem = std::get_if<TargetProblem>(&classified))
         return failed(target_failure(problem->exit_status, request.target, problem->reason));
@@ -104,6 +108,7 @@ Outcome serve(const Request& request) {
     if (const auto* failure = std::get_if<Failure>(&chosen)) return failed(*failure, std::move(output));
     const Application& application = std::get<Application>(chosen);
     if (querying) return {STARTED, output + application_report(report_of(application, target)), {}};
+    watchdog.disarm();  // once started, an application is never reported as not chosen
     if (const auto problem = launch(application, address_of(target)))
         return failed(target_failure(START_FAILED, request.target,
                                      start_failure_reason(application.name, application.id, *problem)));

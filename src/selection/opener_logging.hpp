@@ -7,7 +7,7 @@
 namespace trovex {
 
 // [launcher thread] Logs the title and the argument, runs the opener with the
-// argument, waits for it and logs a failure.
+// argument, waits for it (at most OPENER_WAIT_LIMIT) and logs a failure.
 void run_opener_logged(std::string_view title, std::string_view argument);
 
 }  // namespace trovex

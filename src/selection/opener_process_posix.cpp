@@ -5,6 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <thread>
+
 #include "selection/opener_process.hpp"
 
 extern char** environ;
@@ -67,19 +70,34 @@ private:
     bool initialised_ = false;
 };
 
-ChildOutcome wait_for(pid_t child) {
-    int status = 0;
-    while (waitpid(child, &status, 0) == -1) {
+// Most openers end within a few tens of milliseconds: the pauses between looks
+// start short and grow, so that a quick end is seen at once and a slow one
+// costs few wake-ups.
+constexpr std::chrono::milliseconds FIRST_PAUSE{1};
+constexpr std::chrono::milliseconds LONGEST_PAUSE{25};
+
+ChildOutcome wait_for(pid_t child, std::chrono::milliseconds wait_limit) {
+    const auto deadline = std::chrono::steady_clock::now() + wait_limit;
+    std::chrono::milliseconds pause = FIRST_PAUSE;
+    for (;;) {
+        int status = 0;
+        const pid_t ended = waitpid(child, &status, WNOHANG);
+        if (ended == child) return ChildEnded{status};
         // The child was started, so ECHILD means that its status went elsewhere.
-        if (errno == ECHILD) return ChildStatusUnknown{};
-        if (errno != EINTR) return SystemFailure{errno};
+        if (ended == -1 && errno == ECHILD) return ChildStatusUnknown{};
+        if (ended == -1 && errno != EINTR) return SystemFailure{errno};
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) break;
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
+        pause = std::min(pause * 2, LONGEST_PAUSE);
     }
-    return ChildEnded{status};
+    reap_later(child);
+    return ChildStillRunning{};
 }
 
 }  // namespace
 
-ChildOutcome run_child(const char* program, char* const arguments[]) {
+ChildOutcome run_child(const char* program, char* const arguments[], std::chrono::milliseconds wait_limit) {
     NullStreams streams;
     if (const int error = streams.prepare()) return SystemFailure{error};
     DefaultSigpipe attributes;
@@ -87,7 +105,7 @@ ChildOutcome run_child(const char* program, char* const arguments[]) {
     pid_t child = 0;
     if (const int error = posix_spawnp(&child, program, streams.get(), attributes.get(), arguments, environ))
         return SystemFailure{error};
-    return wait_for(child);
+    return wait_for(child, wait_limit);
 }
 
 }  // namespace trovex::posix

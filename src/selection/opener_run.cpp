@@ -24,16 +24,17 @@ void RunFailure::append_to(std::string& out) const {
     }
 }
 
-OpenerOutcome run_opener(std::string_view argument) {
+OpenerOutcome run_opener(std::string_view argument, std::chrono::milliseconds wait_limit) {
     if (argument.find('\0') != std::string_view::npos) return RunFailure{std::nullopt};
     // The child needs a NUL-terminated copy; the vector itself is the C library's
     // char* const[], which it does not write to.
     std::string terminated_argument(argument);
     char* const arguments[] = {const_cast<char*>(OPENER_PROGRAM), const_cast<char*>(OPENER_SUBCOMMAND),
                                terminated_argument.data(), nullptr};
-    const posix::ChildOutcome outcome = posix::run_child(OPENER_PROGRAM, arguments);
+    const posix::ChildOutcome outcome = posix::run_child(OPENER_PROGRAM, arguments, wait_limit);
     if (const auto* failure = std::get_if<posix::SystemFailure>(&outcome)) return RunFailure{failure->error_number};
     if (std::holds_alternative<posix::ChildStatusUnknown>(outcome)) return OpenerStatusUnknown{};
+    if (std::holds_alternative<posix::ChildStillRunning>(outcome)) return OpenerStillRunning{};
     return OpenerEnded{std::get<posix::ChildEnded>(outcome).raw_status};
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,9 +33,19 @@ struct OpenerEnded {
 // The opener ran, but its exit status could not be collected.
 struct OpenerStatusUnknown {};
 
-using OpenerOutcome = std::variant<OpenerEnded, OpenerStatusUnknown, RunFailure>;
+// The opener had not ended when the wait gave up; it runs on and is reaped later.
+struct OpenerStillRunning {};
 
-// [launcher thread] Runs `trovex open <argument>` and waits for it to end.
-OpenerOutcome run_opener(std::string_view argument);
+using OpenerOutcome = std::variant<OpenerEnded, OpenerStatusUnknown, RunFailure, OpenerStillRunning>;
+
+// How long a selection waits for the opener at most. The opener bounds its own
+// choice of application below this, so that it is normally the opener that
+// says what did not answer; past it, the launcher's thread goes back to the
+// launcher whatever the opener is stuck in.
+inline constexpr std::chrono::seconds OPENER_WAIT_LIMIT{5};
+
+// [launcher thread] Runs `trovex open <argument>` and waits for it to end, at
+// most `wait_limit`.
+OpenerOutcome run_opener(std::string_view argument, std::chrono::milliseconds wait_limit = OPENER_WAIT_LIMIT);
 
 }  // namespace trovex

@@ -14,6 +14,15 @@ namespace {
 constexpr std::string_view STATUS_UNKNOWN =
     "Exit status unknown: the command ran, but the launcher collected its end before the plugin could wait for it";
 
+// The launcher must not freeze on an opener stuck in a file that does not answer.
+struct StillRunning {
+    void append_to(std::string& out) const {
+        out.append("The opener did not finish within ")
+            .append(std::to_string(OPENER_WAIT_LIMIT.count()))
+            .append(" s; it goes on without the launcher waiting");
+    }
+};
+
 }  // namespace
 
 void open_selection(std::string_view title, std::optional<std::string_view> description) {
@@ -42,6 +51,8 @@ void run_opener_logged(std::string_view title, std::string_view argument) {
         emit_event(LogLevel::Error, *failure);
     } else if (std::holds_alternative<OpenerStatusUnknown>(outcome)) {
         emit_event(LogLevel::Info, STATUS_UNKNOWN);
+    } else if (std::holds_alternative<OpenerStillRunning>(outcome)) {
+        emit_event(LogLevel::Error, StillRunning{});
     } else if (!std::get<OpenerEnded>(outcome).succeeded()) {
         emit_event(LogLevel::Error, "Failed to run command");
     }

@@ -11,11 +11,13 @@
 namespace trovex {
 
 // [launcher thread] Trims and expands the description, runs the opener utility
-// with it and waits for the opener to end; failures go to the log.
+// with it and waits for the opener to end, at most OPENER_WAIT_LIMIT; failures
+// go to the log.
 void open_selection(std::string_view title, std::optional<std::string_view> description);
 
 // [launcher thread] Runs the opener utility with `path` exactly as it is, bytes
-// that are not UTF-8 included, and waits for it to end; logged as a selection is.
+// that are not UTF-8 included, and waits for it as open_selection does; logged as a
+// selection is.
 void open_literal_path(std::string_view title, std::string_view path);
 
 // Why a variable lookup found no usable value.

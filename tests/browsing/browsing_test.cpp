@@ -1,8 +1,10 @@
 // What a typed text browses, on a tree made here: the entries, their order,
 // titles, descriptions, icons and the paths they open.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <linux/capability.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -10,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "browsing/browsing.hpp"
@@ -104,8 +107,9 @@ TEST(Browsing, ShowsTheEntriesThatEachTypedTextBrowses) {
           {"notebook/", "@/notebook/", "folder"}, {"Nova/", "@/Nova/", "folder"},
           {"$HOME", "@/$HOME", "application-x-generic"}, {"a b.png", "@/a b.png", "image-x-generic"},
           {"broken", "@/broken", "application-x-generic"}, {"caf\xC3\xA9.txt", "@/caf\xC3\xA9.txt", "text-x-generic"},
-          {"loop", "@/loop", "application-x-generic"}, {"Notes.pdf", "@/Notes.pdf", "x-office-document"}, {"notes.txt", "@/notes.txt", "text-x-generic"},
+          // É is E with an accent, and sorts as an e.
           {"\xC3\x89" "clair.txt", "@/\xC3\x89" "clair.txt", "text-x-generic"},
+          {"loop", "@/loop", "application-x-generic"}, {"Notes.pdf", "@/Notes.pdf", "x-office-document"}, {"notes.txt", "@/notes.txt", "text-x-generic"},
           {std::string(REPLACEMENT) + ".txt", "@/" + std::string(REPLACEMENT) + ".txt", "text-x-generic"}}},
         // Non-ASCII letters fold too; an upper-case one asks for exact case.
         {"@/\xC3\xA9", {{"\xC3\x89" "clair.txt", "@/\xC3\x89" "clair.txt", "text-x-generic"}}},
@@ -148,6 +152,36 @@ TEST(Browsing, ShowsAtMostTheLimit) {
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].title, "note-link/");
     EXPECT_EQ(entries[1].title, "notebook/");
+}
+
+// A directory large enough for its listing to be searched, once its search is
+// made in the background, shows what it showed before.
+TEST(Browsing, ALargeDirectoryShowsTheSameWhileItsSearchIsMade) {
+    const TemporaryDirectory root;
+    for (int k = 0; k < 1200; ++k) {
+        const std::string number = std::to_string(k);
+        root.write((k % 2 == 0 ? "Screenshot " : "screen-") + number + ".png", "");
+        if (k % 100 == 0) root.make_directory("caf\xC3\xA9-" + number);
+        if (k % 100 == 1) root.write("cafe\xCC\x81-" + number + ".txt", "");
+    }
+    struct stat status;
+    ASSERT_EQ(stat(root.path().c_str(), &status), 0);
+    const timespec an_hour_back[2] = {status.st_atim, {status.st_mtim.tv_sec - 3600, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, root.path().c_str(), an_hour_back, 0), 0);
+
+    Browser browser(DEFAULT_BROWSE_LIMIT, system_directory_reader(), system_type_icons());
+    const std::vector<std::string> fragments = {"", "s", "screen", "Screenshot 1", "caf\xC3\xA9", "Cafe\xCC\x81"};
+    std::vector<std::vector<Shown>> first;
+    for (const std::string& fragment : fragments)
+        first.push_back(shown(browser.entries_for(root.path() + "/" + fragment, far_deadline())));
+    EXPECT_EQ(first[3].size(), DEFAULT_BROWSE_LIMIT);
+    EXPECT_EQ(first[4].size(), 24u);
+    for (int round = 0; round < 50; ++round) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        for (std::size_t k = 0; k < fragments.size(); ++k)
+            ASSERT_EQ(shown(browser.entries_for(root.path() + "/" + fragments[k], far_deadline())), first[k])
+                << fragments[k] << ", round " << round;
+    }
 }
 
 TEST(Browsing, WithoutGioTheIconsAreTheFallbacks) {

@@ -33,7 +33,7 @@ TEST(ConfigurationCheck, ReportsThePrefixAndTheJoinedLogPath) {
     EXPECT_EQ(outcome.exit_status, FILE_USED);
     EXPECT_EQ(outcome.report, directory.file("trovex.obn") +
                                   ": used\nprefix: \":o\"\nlog: " + directory.file("logs/plugin.txt") +
-                                  "\nbrowsing: off\n");
+                                  "\nbrowsing: off\nthumbnails: off\n");
     EXPECT_FALSE(file_exists(directory.file("logs/plugin.txt")));
 }
 
@@ -42,6 +42,30 @@ TEST(ConfigurationCheck, ReportsWhetherBrowsingIsOn) {
     directory.write("trovex.obn", "(prefix: \":o\", browse: true, browse_limit: 12)");
     EXPECT_NE(check_configuration(directory.path()).report.find("\nbrowsing: on, at most 12 entries\n"),
               std::string::npos);
+}
+
+// The folder is GLib's; whether a thumbnailer answers is told by a bus started
+// for the test, in tests/thumbnails. Without a bus named, no bus is started.
+TEST(ConfigurationCheck, ReportsWhereThumbnailsComeFrom) {
+    const TemporaryDirectory directory;
+    setenv("XDG_CACHE_HOME", directory.file("cache").c_str(), 1);
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    unsetenv("XDG_RUNTIME_DIR");
+    const struct {
+        std::string config;
+        std::string line;
+    } cases[] = {
+        {"(prefix: \":o\", thumbnails: true)", "\nthumbnails: off\n"},
+        {"(prefix: \":o\", browse: true, thumbnails: false)", "\nthumbnails: off\n"},
+        {"(prefix: \":o\", browse: true)",
+         "\nthumbnails: " + directory.file("cache/thumbnails") +
+             "; no thumbnailer answers, so missing ones stay missing: no session bus (DBUS_SESSION_BUS_ADDRESS is "
+             "not set)\n"},
+    };
+    for (const auto& test : cases) {
+        directory.write("trovex.obn", test.config);
+        EXPECT_NE(check_configuration(directory.path()).report.find(test.line), std::string::npos) << test.config;
+    }
 }
 
 TEST(ConfigurationCheck, ReportsALogThePluginCannotOpen) {
@@ -230,24 +254,24 @@ TEST(PluginLibraryReport, SaysWhatEachLibrarySpeaksAndWhatThePluginsListMustName
          REPORT_TITLE + "/d/libtrovex-0.1.so"s + INTERFACE_0_1_WORDS + "/d/libtrovex.so" + INTERFACE_25_WORDS +
              "no trovex plugin library found in /c\n"
              "For anyrun 25.8 and later, the `plugins` list of anyrun's configuration file must name \"libtrovex.so\" "
-             "(/d/libtrovex.so).\n"
+             "(\"/d/libtrovex.so\").\n"
              "For anyrun before 25.8, the `plugins` list of anyrun's configuration file must name \"libtrovex-0.1.so\" "
-             "(/d/libtrovex-0.1.so).\n"},
+             "(\"/d/libtrovex-0.1.so\").\n"},
         {"an older trovex's libtrovex.so found first hides the current one from its name",
          {{"/d", std::vector{library("libtrovex.so", VersionText{"0.1.0"})}},
           {"/c", std::vector{library("libtrovex.so", VersionText{"25.12.0"})}}},
          REPORT_TITLE + "/d/libtrovex.so"s + OLDER_LIBRARY_WORDS + "/c/libtrovex.so" + INTERFACE_25_WORDS +
              "For anyrun 25.8 and later, the `plugins` list of anyrun's configuration file must name "
-             "\"/c/libtrovex.so\", by its full path: \"libtrovex.so\" alone is /d/libtrovex.so.\n"
+             "\"/c/libtrovex.so\", by its full path: \"libtrovex.so\" alone is \"/d/libtrovex.so\".\n"
              "For anyrun before 25.8, the `plugins` list of anyrun's configuration file must name \"libtrovex.so\" "
-             "(/d/libtrovex.so).\n"},
+             "(\"/d/libtrovex.so\").\n"},
         {"a library that is refused anyway still hides a later one of its name",
          {{"/d", std::vector{library("libtrovex.so", NotLoaded{"not an ELF file"})}},
           {"/c", std::vector{library("libtrovex.so", VersionText{"25.9.3"})}}},
          REPORT_TITLE + "/d/libtrovex.so: cannot be loaded: not an ELF file\n"s + "/c/libtrovex.so" +
              INTERFACE_25_WORDS +
              "For anyrun 25.8 and later, the `plugins` list of anyrun's configuration file must name "
-             "\"/c/libtrovex.so\", by its full path: \"libtrovex.so\" alone is /d/libtrovex.so.\n"},
+             "\"/c/libtrovex.so\", by its full path: \"libtrovex.so\" alone is \"/d/libtrovex.so\".\n"},
         {"libraries that neither launcher loads",
          {{"/d",
            std::vector{library("libtrovex-0.1.so", VersionText{"0.1.0"}),
@@ -267,7 +291,19 @@ TEST(PluginLibraryReport, SaysWhatEachLibrarySpeaksAndWhatThePluginsListMustName
              "For anyrun 25.8 and later, no library was found: install libtrovex.so in one of these directories "
              "and name it in the `plugins` list of anyrun's configuration file.\n"
              "For anyrun before 25.8, the `plugins` list of anyrun's configuration file must name \"libtrovex-0.1.so\" "
-             "(/d/libtrovex-0.1.so).\n"},
+             "(\"/d/libtrovex-0.1.so\").\n"},
+        {"names that hold control characters, quoted wherever they are shown",
+         {{"/e\nvil", ENOENT},
+          {"/d", std::vector{library("libtrovex\n\x1b[2J.so", VersionText{"25.12.0"})}},
+          {"/c", std::vector{library("libtrovex\n\x1b[2J.so", VersionText{"0.1.0"})}}},
+         REPORT_TITLE + "no trovex plugin library found in \"/e\\nvil\" (no such directory)\n"s +
+             "\"/d/libtrovex\\n\\u{1b}[2J.so\"" + INTERFACE_25_WORDS + "\"/c/libtrovex\\n\\u{1b}[2J.so\"" +
+             INTERFACE_0_1_WORDS +
+             "For anyrun 25.8 and later, the `plugins` list of anyrun's configuration file must name "
+             "\"libtrovex\\n\\u{1b}[2J.so\" (\"/d/libtrovex\\n\\u{1b}[2J.so\").\n"
+             "For anyrun before 25.8, the `plugins` list of anyrun's configuration file must name "
+             "\"/c/libtrovex\\n\\u{1b}[2J.so\", by its full path: \"libtrovex\\n\\u{1b}[2J.so\" alone is "
+             "\"/d/libtrovex\\n\\u{1b}[2J.so\".\n"},
         {"no library anywhere",
          {{"/d", ENOENT}, {"/c", EACCES}, {"/u", std::vector<PluginLibrary>{}}, {"/e", ENOTDIR}},
          REPORT_TITLE +
@@ -377,17 +413,17 @@ TEST(CheckProgram, TellsTheInterfaceOfEachLibraryInThePluginDirectories) {
     // What the system's own directories hold is not ours to know.
     const std::string plugins_list =
         "For anyrun 25.8 and later, the `plugins` list of anyrun's configuration file must name \"" + config +
-        "libtrovex.so\", by its full path: \"libtrovex.so\" alone is " + data +
-        "libtrovex.so.\nFor anyrun before 25.8, the `plugins` list of anyrun's configuration file must name "
-        "\"libtrovex-0.1.so\" (" + data + "libtrovex-0.1.so).\n";
+        "libtrovex.so\", by its full path: \"libtrovex.so\" alone is \"" + data +
+        "libtrovex.so\".\nFor anyrun before 25.8, the `plugins` list of anyrun's configuration file must name "
+        "\"libtrovex-0.1.so\" (\"" + data + "libtrovex-0.1.so\").\n";
     const std::string environment = "-u XDG_CONFIG_HOME -u XDG_CACHE_HOME XDG_DATA_HOME='" + tree.file("data") +
                                     "' HOME='" + tree.file("home") + "'";
     const std::string index = "index: ~/.cache/trovex/index, none yet (trovex index makes it); no refresh under way\n";
 
     const ProgramRun used = run_check_program(environment, "");
     EXPECT_EQ(used.exit_status, 0) << used.output;
-    EXPECT_EQ(used.output.rfind(tree.file("home/.config/anyrun/trovex.obn") + ": used\nprefix: \":o\"\nlog: none\nbrowsing: off\n" +
-                                    index + libraries, 0), 0u)
+    EXPECT_EQ(used.output.rfind(tree.file("home/.config/anyrun/trovex.obn") + ": used\nprefix: \":o\"\nlog: none\nbrowsing: off\n"
+                                    "thumbnails: off\n" + index + libraries, 0), 0u)
         << used.output;
     EXPECT_NE(used.output.find("/usr/lib/anyrun"), std::string::npos) << used.output;
     EXPECT_NE(used.output.find("/etc/anyrun/plugins"), std::string::npos) << used.output;

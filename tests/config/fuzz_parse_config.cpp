@@ -26,6 +26,7 @@ std::string raw_string_of(std::string_view text) {
     return "r" + hashes + "\"" + std::string(text) + "\"" + hashes;
 }
 
+// Every field of `config`, so that the text reads back as the same Config.
 std::string written_out(const trovex::Config& config) {
     std::string text = "(prefix: " + raw_string_of(config.prefix);
     if (config.log) text += ", log: Some(" + raw_string_of(*config.log) + ")";
@@ -35,9 +36,8 @@ std::string written_out(const trovex::Config& config) {
         text += "]";
     }
     if (config.find_hidden) text += ", find_hidden: true";
-    if (config.browse) text += ", browse: true";
-    text += ", browse_limit: " + std::to_string(config.browse_limit);
-    return text + ")";
+    text += config.browse ? ", browse: true" : ", browse: false";
+    return text + ", browse_limit: " + std::to_string(config.browse_limit) + ")";
 }
 
 bool points_inside(const trovex::Malformed& malformed, std::string_view text) {

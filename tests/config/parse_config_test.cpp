@@ -302,17 +302,21 @@ TEST(BrowseFields, AreReadWithTheirDefaults) {
         std::string text;
         bool browse;
         std::size_t browse_limit;
+        bool thumbnails = true;
     } cases[] = {
         {R"((prefix: ":o"))", false, 30},
         {R"((prefix: ":o", browse: true))", true, 30},
         {R"((browse: false, prefix: ":o", browse_limit: 1))", false, 1},
         {R"((prefix: ":o", browse: true, browse_limit: 1_000,))", true, 1000},
+        {R"((prefix: ":o", browse: true, thumbnails: false))", true, 30, false},
+        {R"((thumbnails: true, prefix: ":o"))", false, 30, true},
     };
     for (const auto& test : cases) {
         const std::variant<Config, Malformed> result = parse_config(test.text);
         ASSERT_TRUE(std::holds_alternative<Config>(result)) << test.text << ": " << std::get<Malformed>(result).text();
         EXPECT_EQ(std::get<Config>(result).browse, test.browse) << test.text;
         EXPECT_EQ(std::get<Config>(result).browse_limit, test.browse_limit) << test.text;
+        EXPECT_EQ(std::get<Config>(result).thumbnails, test.thumbnails) << test.text;
     }
 }
 
@@ -324,6 +328,8 @@ TEST(BrowseFields, RejectOtherValuesWhereTheyStand) {
         {"(prefix: \":o\",\n browse: yes)", "2:10: expected `true` or `false` for `browse`, found `yes`"},
         {R"((prefix: ":o", browse: "true"))", "1:24: expected `true` or `false` for `browse`, found `\"`"},
         {R"((prefix: ":o", browse: true, browse: false))", "1:36: the field `browse` is given twice"},
+        {R"((prefix: ":o", thumbnails: 0))", "1:28: expected `true` or `false` for `thumbnails`, found `0`"},
+        {R"((prefix: ":o", thumbnails: false, thumbnails: false))", "1:45: the field `thumbnails` is given twice"},
         {R"((prefix: ":o", browse_limit: 0))", "1:30: `browse_limit` is `0`; it must be from 1 to 1000"},
         {R"((prefix: ":o", browse_limit: 1001))", "1:30: `browse_limit` is `1001`; it must be from 1 to 1000"},
         {R"((prefix: ":o", browse_limit: 99999999999999999999999))",

@@ -6,6 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
 #include <filesystem>
 #include <thread>
 
@@ -190,26 +193,128 @@ TEST(LogOutput, AWriterThreadThatCannotStartEndsTheSetUpAndLeavesTheFileEmpty) {
     EXPECT_EQ(descriptors_open_on(directory.file("plugin.log")), 0);
 }
 
-TEST(LogOutput, ASecondInstallationFailsAndTheFirstLogGoesOn) {
+// Each start below is a reset: it runs while the State it replaces still holds
+// the earlier guard, which goes once the new one is in place.
+
+TEST(LogOutput, AStartNamingAnotherFileMovesTheLogThere) {
     TemporaryDirectory directory;
-    const LogGuard first = start_log_output(directory.path(), "first.log");
-    EXPECT_EQ(open_failure_of(directory.path(), "second.log"),
-              "Unable to install global subscriber: a global logger has already been installed");
-    EXPECT_EQ(LOG_MAX_LEVEL.load(), static_cast<std::uint8_t>(LogLevel::Info));
-    emit_event(LogLevel::Info, "still here");
+    std::optional<LogGuard> first = start_log_output(directory.path(), "first.log");
+    emit_event(LogLevel::Info, "to the first");
+    const LogGuard second = start_log_output(directory.path(), "second.log");
+    emit_event(LogLevel::Info, "to the second");
+    first.reset();  // written out and ended: it closes its file
+    EXPECT_EQ(descriptors_open_on(directory.file("first.log")), 0);
+    emit_event(LogLevel::Info, "to the second again");
     write_out_watched_writers(std::chrono::seconds(10));
 
-    EXPECT_TRUE(std::filesystem::exists(directory.file("second.log")));
-    EXPECT_EQ(read_file(directory.file("second.log")), "");
-    // The second writer thread was shut down: it ends and closes its file.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (descriptors_open_on(directory.file("second.log")) != 0 && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    EXPECT_EQ(descriptors_open_on(directory.file("second.log")), 0);
-    EXPECT_EQ(descriptors_open_on(directory.file("first.log")), 1);
     EXPECT_EQ(lines_without_timestamps(read_file(directory.file("first.log"))),
-              (std::vector<std::string>{INFO_PREFIX + "Tracing initialized\n", INFO_PREFIX + "still here\n"}));
+              (std::vector<std::string>{INFO_PREFIX + "Tracing initialized\n", INFO_PREFIX + "to the first\n"}));
+    EXPECT_EQ(lines_without_timestamps(read_file(directory.file("second.log"))),
+              (std::vector<std::string>{INFO_PREFIX + "Tracing initialized\n", INFO_PREFIX + "to the second\n",
+                                        INFO_PREFIX + "to the second again\n"}));
+}
+
+// A reset with the log, one without it (which ends the writer), one with it again.
+TEST(LogOutput, AStartAfterTheWriterHasEndedStartsAFreshOneOnTheSameFile) {
+    TemporaryDirectory directory;
+    std::optional<LogGuard> current = start_log_output(directory.path(), "plugin.log");
+    current = start_log_output(directory.path(), "plugin.log");
+    emit_event(LogLevel::Info, "kept");
+    current.reset();
+    emit_event(LogLevel::Info, "dropped: no log is configured");
+    write_out_watched_writers(std::chrono::seconds(10));  // returns once the writer thread has ended
+
+    current = start_log_output(directory.path(), "plugin.log");
+    emit_event(LogLevel::Info, "written again");
+    current.reset();
+    EXPECT_EQ(lines_without_timestamps(read_file(directory.file("plugin.log"))),
+              (std::vector<std::string>{INFO_PREFIX + "Tracing initialized\n", INFO_PREFIX + "kept\n",
+                                        INFO_PREFIX + "Tracing initialized\n", INFO_PREFIX + "written again\n"}));
+    EXPECT_EQ(descriptors_open_on(directory.file("plugin.log")), 0);
+}
+
+// Rotation moves the file away or removes it: the running writer's file is then
+// no longer the one that the name gives.
+TEST(LogOutput, AStartAfterTheFileWasMovedAwayWritesTheFileAsNamed) {
+    struct Case {
+        std::string_view name;
+        bool remove;  // else renamed to plugin.log.1
+    };
+    for (const Case c : {Case{"moved", false}, Case{"removed", true}}) {
+        TemporaryDirectory directory;
+        std::optional<LogGuard> current = start_log_output(directory.path(), "plugin.log");
+        emit_event(LogLevel::Info, "before");
+        if (c.remove) {
+            ASSERT_EQ(unlink(directory.file("plugin.log").c_str()), 0);
+        } else {
+            ASSERT_EQ(rename(directory.file("plugin.log").c_str(), directory.file("plugin.log.1").c_str()), 0);
+        }
+        std::optional<LogGuard> fresh = start_log_output(directory.path(), "plugin.log");
+        emit_event(LogLevel::Info, "after");
+        current = std::move(fresh);
+        emit_event(LogLevel::Info, "later");
+        current.reset();
+
+        EXPECT_EQ(lines_without_timestamps(read_file(directory.file("plugin.log"))),
+                  (std::vector<std::string>{INFO_PREFIX + "Tracing initialized\n", INFO_PREFIX + "after\n",
+                                            INFO_PREFIX + "later\n"}))
+                << c.name;
+        if (!c.remove) {
+            EXPECT_EQ(lines_without_timestamps(read_file(directory.file("plugin.log.1"))),
+                      (std::vector<std::string>{INFO_PREFIX + "Tracing initialized\n", INFO_PREFIX + "before\n"}));
+            EXPECT_EQ(descriptors_open_on(directory.file("plugin.log.1")), 0);
+        }
+    }
+}
+
+// The logger moves from file to file while threads emit: every line lands in
+// one file whole, and each thread's lines keep their order in each file.
+TEST(LogOutput, ThreadsEmittingWhileTheLogMovesLoseNoLine) {
+    constexpr int thread_count = 4;
+    constexpr int events_per_thread = 20000;  // all of them fit into one writer's queue
+    constexpr int starts = 6;
+    TemporaryDirectory directory;
+    std::optional<LogGuard> current = start_log_output(directory.path(), "0.log");
+    std::atomic<int> running{thread_count};
+    std::vector<std::thread> threads;
+    for (int thread = 0; thread < thread_count; ++thread) {
+        threads.emplace_back([thread, &running] {
+            for (int event = 0; event < events_per_thread; ++event) {
+                emit_event(LogLevel::Info, "thread ", std::to_string(thread), " event ", std::to_string(event));
+            }
+            --running;
+        });
+    }
+    for (int start = 1; start < starts; ++start) {
+        std::optional<LogGuard> fresh = start_log_output(directory.path(), std::to_string(start) + ".log");
+        current = std::move(fresh);
+        if (running > 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    for (std::thread& thread : threads) thread.join();
+    current.reset();
+    write_out_watched_writers(std::chrono::seconds(10));
+
+    int events = 0;
+    for (int start = 0; start < starts; ++start) {
+        const std::vector<std::string> lines =
+            lines_without_timestamps(read_file(directory.file(std::to_string(start) + ".log")));
+        // Emitted once the logger points here, so lines of other threads may come first.
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), INFO_PREFIX + "Tracing initialized\n"), 1) << start;
+        std::vector<int> last_event(thread_count, -1);
+        for (const std::string& line : lines) {
+            if (line == INFO_PREFIX + "Tracing initialized\n") continue;
+            int thread = -1;
+            int event = -1;
+            ASSERT_EQ(std::sscanf(line.c_str() + INFO_PREFIX.size(), "thread %d event %d\n", &thread, &event), 2)
+                    << line;
+            ASSERT_EQ(line,
+                      INFO_PREFIX + "thread " + std::to_string(thread) + " event " + std::to_string(event) + "\n");
+            ASSERT_GT(event, last_event[thread]) << line;
+            last_event[thread] = event;
+            ++events;
+        }
+    }
+    EXPECT_EQ(events, thread_count * events_per_thread);
 }
 
 TEST(LogOutput, AStartNamingTheRunningLogKeepsItUntilItsLastGuardIsReleased) {

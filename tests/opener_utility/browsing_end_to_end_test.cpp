@@ -1,7 +1,8 @@
 // Browsing through the launcher stand-in, with each plugin library as its own
 // launcher generation drives it: selecting an entry runs the built `trovex`
 // with the entry's own path, and the application gets exactly that file, also
-// when its name looks like a variable or is not UTF-8.
+// when its name looks like a variable, is not UTF-8 or holds characters that
+// are shown escaped.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -24,6 +25,7 @@ protected:
         fixture_.write_file("home/$HOME.pdf", "%PDF-1.4\n");
         fixture_.write_file("home/~x.pdf", "%PDF-1.4\n");
         fixture_.write_file("home/\xFE\xFF.pdf", "%PDF-1.4\n");
+        fixture_.write_file("home/invoice\u202Efdp\n.pdf", "%PDF-1.4\n");
     }
 
     ProgramRun launcher(const std::vector<std::string>& options, const std::string& records,
@@ -60,6 +62,8 @@ TEST_P(BrowsingEndToEnd, SelectingAnEntryOpensThatFileAsNamed) {
         {":open ~/$$HO", "$HOME.pdf", "$HOME.pdf"},
         {":open ~/~", "~x.pdf", "~x.pdf"},
         {":open ~/", replacement + replacement + ".pdf", "\xFE\xFF.pdf"},
+        // Shown with its characters escaped (the stand-in doubles each backslash), opened as named.
+        {":open ~/inv", R"(invoice\\u{202e}fdp\\n.pdf)", "invoice\u202Efdp\n.pdf"},
     };
     int run_number = 0;
     for (const auto& test : cases) {

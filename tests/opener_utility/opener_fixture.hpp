@@ -56,6 +56,10 @@ inline void furnish(const DesktopFixture& fixture) {
     fixture.write_file("broken-config/mimeapps.list", "[Default Applications]\nthis is not a key file\n");
     mkdir((fixture.root() + "/fifo-config").c_str(), 0755);
     mkfifo((fixture.root() + "/fifo-config/mimeapps.list").c_str(), 0644);
+    // GIO reads these without a bound; only the program's own time limit ends the wait.
+    mkdir((fixture.root() + "/fifo-data").c_str(), 0755);
+    mkdir((fixture.root() + "/fifo-data/applications").c_str(), 0755);
+    mkfifo((fixture.root() + "/fifo-data/applications/mimeinfo.cache").c_str(), 0644);
 
     fixture.write_file("home/notes.txt", "plain text\n");
     fixture.write_file("home/doc.pdf", "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n");

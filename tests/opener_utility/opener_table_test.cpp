@@ -210,7 +210,11 @@ INSTANTIATE_TEST_SUITE_P(
         OpenCase{"associations_file_a_fifo", {"open", "{home}/notes.txt"}, 3,
                  "trovex: \"{home}/notes.txt\": the associations in {root}/fifo-config/mimeapps.list cannot be read, "
                  "so the application cannot be chosen: not a regular file but a FIFO\n", nullptr, {}, "text/plain",
-                 "{home}", {"XDG_CONFIG_HOME={root}/fifo-config"}}),
+                 "{home}", {"XDG_CONFIG_HOME={root}/fifo-config"}},
+        OpenCase{"application_database_file_a_fifo", {"open", "{home}/notes.txt"}, 5,
+                 "trovex: \"{home}/notes.txt\": the application could not be chosen within 3 s: a file of the "
+                 "desktop's application database, or the file system of the target, does not answer\n", nullptr, {},
+                 nullptr, "{home}", {"XDG_DATA_HOME={root}/fifo-data"}}),
     [](const testing::TestParamInfo<OpenCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -26,7 +26,8 @@ trap 'rm -rf "$work"' EXIT
 cp "$(dirname "$0")/arch_makepkg.conf" "$work/"
 mkdir "$work/tmp"
 
-# makepkg refuses to run as root.
+# makepkg refuses to run as root. --nodeps: this system has no Arch package database to
+# check the dependency lists against; arch_dependencies_test.sh checks them instead.
 as_builder=()
 if ((EUID == 0)); then
   chown -R nobody:"$(id -g nobody)" "$work"

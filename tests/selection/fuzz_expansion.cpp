@@ -1,5 +1,6 @@
 // libFuzzer target: expansion, trimming and the log's forms on arbitrary bytes.
-// Besides the sanitizers' checks it traps when an invariant of the forms breaks.
+// Besides the sanitizers' checks it traps when an invariant of the forms breaks
+// or when known variables and the tilde do not give their values.
 #include <stdlib.h>
 
 #include <cctype>
@@ -97,6 +98,36 @@ std::string unquoted(std::string_view quoted, bool upper_hex, bool characters) {
     return bytes;
 }
 
+// `text` with each "$" doubled, which expansion makes one "$" again.
+std::string dollars_doubled(std::string_view text) {
+    std::string doubled;
+    for (const char character : text) {
+        if (character == '$') doubled.push_back('$');
+        doubled.push_back(character);
+    }
+    return doubled;
+}
+
+std::string expanded(std::string_view text) {
+    const trovex::ExpansionResult expansion = trovex::expand_argument(text);
+    require(expansion.succeeded());
+    return std::string(expansion.text());
+}
+
+// In the known environment, "$A", "${A:-x}", "${UNSET:-...}" and "~" give their
+// values, and `input` that follows them (its "$" doubled) or stands as the
+// default stays exactly as it is.
+void check_known_values(std::string_view input) {
+    const std::string literal = dollars_doubled(input);
+    require(expanded("$A/" + literal) == "v/" + std::string(input));
+    require(expanded("${A:-x}" + literal) == "v" + std::string(input));
+    require(expanded("${EMPTY}${TROVEX_FUZZ_UNSET:-x}" + literal) == "x" + std::string(input));
+    require(expanded("~/" + literal) == "/home/fuzz/" + std::string(input));
+    require(expanded("~") == "/home/fuzz");
+    const std::string_view fallback = input.substr(0, input.find('}'));
+    require(expanded("${TROVEX_FUZZ_UNSET:-" + std::string(fallback) + "}") == fallback);
+}
+
 void set_environment() {
     setenv("HOME", "/home/fuzz", 1);
     setenv("A", "v", 1);
@@ -104,6 +135,7 @@ void set_environment() {
     setenv("BAD", "f\xff", 1);
     setenv("DOLLARS", "$A ~ ${A}", 1);
     setenv("\xc3\xa9", "acute", 1);
+    unsetenv("TROVEX_FUZZ_UNSET");
 }
 
 }  // namespace
@@ -121,6 +153,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(trovex::utf8::is_valid(text_of(expansion.error())) || !trovex::utf8::is_valid(input));
         require(input.find(expansion.error().name) != std::string_view::npos);  // the name is taken from the input
     }
+
+    check_known_values(input);
 
     const std::string_view trimmed = trovex::trim_white_space(input);
     require(trimmed.data() >= input.data() && trimmed.data() + trimmed.size() <= input.data() + input.size());

@@ -16,6 +16,7 @@
 #include "event_log.hpp"
 #include "fake_opener.hpp"
 #include "logging/logging.hpp"
+#include "selection/opener_run.hpp"
 #include "selection/selection.hpp"
 
 namespace trovex {
@@ -234,6 +235,20 @@ TEST_F(OpenSelection, ReturnsWhileABackgroundProcessOfTheOpenerStillRuns) {
 
 std::atomic<int> interruptions{0};
 void count_interruption(int) { interruptions.fetch_add(1); }
+
+TEST_F(OpenSelection, AnOpenerThatDoesNotEndIsLeftRunningAfterTheLimit) {
+    FakeOpener opener("echo $$ > \"$d/pid\"; exec sleep 600");
+    const auto started = std::chrono::steady_clock::now();
+    open_selection(":open x", " x");
+    const auto waited = std::chrono::steady_clock::now() - started;
+    EXPECT_GE(waited, OPENER_WAIT_LIMIT);
+    EXPECT_LT(waited, OPENER_WAIT_LIMIT + std::chrono::seconds(5));
+    EXPECT_EQ(events(), joined(progress_events(R"(":open x")", "x", R"("x")"),
+                               {error("The opener did not finish within 5 s; it goes on without the launcher waiting")}));
+    const pid_t child = static_cast<pid_t>(std::stol(opener.record("pid")));
+    EXPECT_EQ(kill(child, 0), 0) << "the opener should still run";
+    kill(child, SIGKILL);
+}
 
 TEST_F(OpenSelection, WaitIsRepeatedWhenASignalInterruptsIt) {
     // A handler without SA_RESTART, as a launcher may install, makes waitpid

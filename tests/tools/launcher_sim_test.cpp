@@ -132,6 +132,24 @@ TEST_P(EachLibrary, PrintsItsLayoutAsItsLaunchersDump) {
     EXPECT_EQ(run.output, read_file(GetParam().layout_dump));
 }
 
+// Hundreds of long names would make an answer that the interface-25 provider
+// cannot write to the launcher at once; the plugin leaves the entries out that
+// do not fit, as it leaves out those past the browse limit.
+TEST_P(EachLibrary, ALongListingStaysWithinWhatTheLauncherTakes) {
+    const TemporaryDirectory directory;
+    for (int k = 0; k < 400; ++k) directory.write(std::to_string(1000 + k) + std::string(240, 'n') + ".txt", "");
+    const std::string config = "(prefix: \":open\", browse: true, browse_limit: 1000)";
+    const SimRun run = launcher_sim("--config " + shell_quoted(config) + " --query " +
+                                    shell_quoted(":open " + directory.path() + "/1") + " " + GetParam().path);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_FALSE(run.shows("problem:")) << run.output;
+    const std::size_t counted = run.output.find(" result(s)\n");
+    ASSERT_NE(counted, std::string::npos) << run.output;
+    const int results = std::stoi(run.output.substr(run.output.rfind('\n', counted) + 1));
+    EXPECT_GT(results, 100) << run.output;
+    EXPECT_LT(results, 401) << run.output;
+}
+
 // A second init without a log replaces the configuration; the query right after
 // it already sees the new prefix.
 TEST_P(EachLibrary, AResetReadsTheConfigurationAgain) {
@@ -143,24 +161,78 @@ TEST_P(EachLibrary, AResetReadsTheConfigurationAgain) {
     EXPECT_TRUE(run.shows("  [0] title \":go x\", description \" x\"\n")) << run.output;
 }
 
-// A second init naming another log fails (one logger per process): the earlier
-// configuration and its log stay in use, and the new log gets nothing.
-TEST_P(EachLibrary, AResetNamingAnotherLogKeepsTheFirst) {
-    const TemporaryDirectory logs;
-    const std::string first = "(prefix: \":go\", log: Some(\"" + logs.file("first.log") + "\"))";
-    const std::string second = "(prefix: \":open\", log: Some(\"" + logs.file("second.log") + "\"))";
-    const SimRun run = launcher_sim("--fake-opener --config " + shell_quoted(first) + " --reset-config " +
-                                        shell_quoted(second) + " --query " + shell_quoted(":go ~/x") +
-                                        " --select 0 " + GetParam().path,
-                                    "HOME=/home/ana");
+// The configuration text for `prefix` with the log `log`, or with none.
+std::string configuration(const std::string& prefix, const std::string& log = "") {
+    return shell_quoted("(prefix: \"" + prefix + "\"" + (log.empty() ? "" : ", log: Some(\"" + log + "\")") + ")");
+}
+
+// How often `text` occurs in `log`.
+std::size_t occurrences(const std::string& log, const std::string& text) {
+    std::size_t count = 0;
+    for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++count;
+    return count;
+}
+
+const std::string SELECTION_LOGGED = "Running Command: \"trovex\" \"open\" \"/home/ana/x\"\n";
+
+// Each reset is made once the one before has been applied; the query and the
+// selection come after the last.
+SimRun selection_after_resets(const Library& library, const std::string& first_configuration,
+                              const std::string& resets) {
+    return launcher_sim("--fake-opener --config " + first_configuration + " " + resets + " --query " +
+                            shell_quoted(":go ~/x") + " --select 0 " + library.path,
+                        "HOME=/home/ana");
+}
+
+// Also what applies a reset: the result of the query with the new prefix.
+void expect_applied_and_selected(const SimRun& run) {
     EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_TRUE(run.shows("Unable to install global subscriber")) << run.output;
+    EXPECT_FALSE(run.shows("initialisation failed")) << run.output;
     EXPECT_TRUE(run.shows("  [0] title \":go ~/x\", description \" ~/x\"\n")) << run.output;
     EXPECT_TRUE(run.shows("selected [0]: Close\n")) << run.output;
+}
 
-    const std::string command = "Running Command: \"trovex\" \"open\" \"/home/ana/x\"\n";
-    EXPECT_NE(read_file(logs.file("first.log")).find(command), std::string::npos) << read_file(logs.file("first.log"));
-    EXPECT_EQ(read_file(logs.file("second.log")), "");
+TEST_P(EachLibrary, AResetNamingAnotherLogMovesTheLogThere) {
+    const TemporaryDirectory logs;
+    const SimRun run = selection_after_resets(GetParam(), configuration(":open", logs.file("first.log")),
+                                              "--reset-config " + configuration(":go", logs.file("second.log")));
+    expect_applied_and_selected(run);
+    const std::string first = read_file(logs.file("first.log"));
+    const std::string second = read_file(logs.file("second.log"));
+    EXPECT_EQ(occurrences(first, "Tracing initialized\n"), 1u) << first;
+    EXPECT_EQ(occurrences(first, SELECTION_LOGGED), 0u) << first;
+    EXPECT_EQ(occurrences(second, "Tracing initialized\n"), 1u) << second;
+    EXPECT_EQ(occurrences(second, SELECTION_LOGGED), 1u) << second;
+}
+
+// A reset with the log keeps its writer, one without it ends the writer, and one
+// with it again starts a fresh writer on the same file.
+TEST_P(EachLibrary, AResetWithTheLogAfterOneWithoutItAppliesAndLogs) {
+    const TemporaryDirectory logs;
+    const std::string log = logs.file("trovex.log");
+    const std::string resets =
+        "--reset --reset-config " + configuration(":open") + " --reset-config " + configuration(":go", log);
+    const SimRun run = selection_after_resets(GetParam(), configuration(":open", log), resets);
+    expect_applied_and_selected(run);
+    EXPECT_EQ(occurrences(run.output, "reset: init called again\n"), 3u) << run.output;
+    const std::string content = read_file(log);
+    EXPECT_EQ(occurrences(content, "Tracing initialized\n"), 2u) << content;
+    EXPECT_EQ(occurrences(content, SELECTION_LOGGED), 1u) << content;
+}
+
+// As log rotation does: the log is renamed, then the launcher is reset.
+TEST_P(EachLibrary, AResetAfterTheLogWasMovedAwayWritesTheLogAsNamed) {
+    const TemporaryDirectory logs;
+    const std::string log = logs.file("trovex.log");
+    const std::string resets = "--move " + log + " " + log + ".1 --reset-config " + configuration(":go", log);
+    const SimRun run = selection_after_resets(GetParam(), configuration(":open", log), resets);
+    expect_applied_and_selected(run);
+    const std::string moved = read_file(log + ".1");
+    const std::string fresh = read_file(log);
+    EXPECT_EQ(occurrences(moved, "Tracing initialized\n"), 1u) << moved;
+    EXPECT_EQ(occurrences(moved, SELECTION_LOGGED), 0u) << moved;
+    EXPECT_EQ(occurrences(fresh, "Tracing initialized\n"), 1u) << fresh;
+    EXPECT_EQ(occurrences(fresh, SELECTION_LOGGED), 1u) << fresh;
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLibraries, EachLibrary, BOTH_LIBRARIES, library_name);

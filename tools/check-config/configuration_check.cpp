@@ -1,23 +1,36 @@
 #include "configuration_check.hpp"
 
+#include <chrono>
 #include <variant>
 
 #include "common/common.hpp"
 #include "config/config.hpp"
 #include "log_access.hpp"
+#include "shown_path.hpp"
 #include "common/terminal_quoting.hpp"
+#include "thumbnails/glib_names.hpp"
+#include "thumbnails/thumbnailer_bus.hpp"
 
 namespace trovex::check_config {
 namespace {
 
-// A path as it is, unless a control character in it (a NUL, a line feed, an
-// escape sequence) would garble the report: then quoted, with it escaped.
-std::string shown_path(std::string_view path) {
-    for (const char character : path) {
-        const auto byte = static_cast<unsigned char>(character);
-        if (byte < 0x20 || byte == 0x7F) return quoted_in_notation(path);
-    }
-    return std::string(path);
+// How long the check waits for a thumbnailer, which the bus may have to start.
+constexpr std::chrono::seconds THUMBNAILER_WAIT{3};
+
+// Where thumbnails come from while browsing, and whether a thumbnailer makes missing ones.
+std::string thumbnails_report(const Config& config) {
+    if (!config.browse || !config.thumbnails) return "off";
+    const thumbnails::GlibNames names;
+    const std::optional<std::string> folder = names.thumbnail_folder();
+    if (!folder) return "not shown: " + (names.loaded() ? std::string("GLib names no cache directory") : names.failure());
+    std::string report = shown_path(*folder) + "; ";
+    const auto flavours = thumbnails::thumbnailer_flavours(THUMBNAILER_WAIT);
+    if (const auto* failure = std::get_if<std::string>(&flavours))
+        return report + "no thumbnailer answers, so missing ones stay missing: " + printable(*failure);
+    report.append("a thumbnailer answers (").append(thumbnails::THUMBNAILER_SERVICE).append(", flavours");
+    for (const std::string& flavour : std::get<std::vector<std::string>>(flavours))
+        report.append(" ").append(printable(flavour));
+    return report + ")";
 }
 
 std::string used_report(const std::string& file, std::string_view directory, const Config& config) {
@@ -27,6 +40,8 @@ std::string used_report(const std::string& file, std::string_view directory, con
     report.append(config.log ? shown_path(join_path(directory, *config.log)) : "none").append("\n");
     report.append("browsing: ")
         .append(config.browse ? "on, at most " + std::to_string(config.browse_limit) + " entries" : "off")
+        .append("\nthumbnails: ")
+        .append(thumbnails_report(config))
         .append("\n");
     return report;
 }

@@ -5,6 +5,7 @@
 
 #include "common/common.hpp"
 #include "plugin_libraries.hpp"
+#include "shown_path.hpp"
 #include "common/terminal_quoting.hpp"
 
 namespace trovex::check_config {
@@ -33,7 +34,7 @@ std::string interface_description(const PluginLibrary& library, const VersionTex
 }
 
 std::string library_line(const std::string& path, const PluginLibrary& library) {
-    std::string line = path + ": ";
+    std::string line = shown_path(path) + ": ";
     if (const auto* version = std::get_if<VersionText>(&library.header))
         line += interface_description(library, *version);
     else if (const auto* not_loaded = std::get_if<NotLoaded>(&library.header))
@@ -47,10 +48,10 @@ std::string library_line(const std::string& path, const PluginLibrary& library) 
 
 std::string empty_directory_line(const PluginDirectory& directory) {
     const auto* error_number = std::get_if<int>(&directory.contents);
-    const std::string none_found = "no trovex plugin library found in " + directory.path;
+    const std::string none_found = "no trovex plugin library found in " + shown_path(directory.path);
     if (error_number == nullptr) return none_found + "\n";
     if (*error_number == ENOENT) return none_found + " (no such directory)\n";
-    std::string line = "cannot list " + directory.path + ": ";
+    std::string line = "cannot list " + shown_path(directory.path) + ": ";
     SystemErrorText{*error_number}.append_to(line);
     return line + "\n";
 }
@@ -106,9 +107,9 @@ std::string names_line(std::string_view launcher, const PluginsEntry& entry) {
     std::string line = "For " + std::string(launcher) + ", " + std::string(PLUGINS_LIST) + " must name ";
     if (entry.taken_instead)
         line += quoted_in_notation(entry.path) + ", by its full path: " + quoted_in_notation(entry.file_name) +
-                " alone is " + *entry.taken_instead;
+                " alone is " + quoted_in_notation(*entry.taken_instead);
     else
-        line += quoted_in_notation(entry.file_name) + " (" + entry.path + ")";
+        line += quoted_in_notation(entry.file_name) + " (" + quoted_in_notation(entry.path) + ")";
     return line + ".\n";
 }
 

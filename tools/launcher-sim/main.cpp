@@ -12,6 +12,8 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "configuration_directory.hpp"
 #include "fake_opener.hpp"
@@ -34,16 +36,20 @@ constexpr char USAGE[] =
     "  --query TEXT       type a query (repeat to type several; the last one is shown)\n"
     "  --select N         select result N of the last query\n"
     "  --reset            call init once more before the queries, as anyrun-provider's Reset does\n"
-    "  --reset-config TEXT  rewrite trovex.obn with TEXT for that second init (implies --reset)\n"
+    "                     (repeat to reset several times; resets are made in the order given)\n"
+    "  --reset-config TEXT  a reset that first rewrites trovex.obn with TEXT\n"
+    "  --move FROM TO     rename FROM to TO before the next reset, as log rotation does (relative to\n"
+    "                     the configuration directory)\n"
     "  --fake-opener      put a recording `trovex` first on PATH and show the command it ran\n"
-    "  --show-log PATH    print this log file after the run (relative to the configuration directory)\n"
+    "  --show-log PATH    print this log file after the run (relative to the configuration directory;\n"
+    "                     repeat to print several)\n"
     "  --print-layout     print the plugin's type-layout graph and stop\n";
 
 struct Options {
     SessionOptions session;
     std::optional<std::string> config_text;
     std::optional<std::string> config_directory;
-    std::optional<std::string> show_log;
+    std::vector<std::string> shown_logs;
     const Interface* interface = nullptr;  // none: chosen by the library's version text
     bool fake_opener = false;
     bool print_layout = false;
@@ -52,6 +58,8 @@ struct Options {
 
 std::optional<Options> parse_options(int argc, char** argv) {
     Options options;
+    std::vector<FileMove> moves;  // made by the next reset
+    bool changes_configuration_directory = false;
     for (int k = 1; k < argc; ++k) {
         const std::string argument = argv[k];
         const auto value = [&]() -> std::optional<std::string> {
@@ -64,12 +72,17 @@ std::optional<Options> parse_options(int argc, char** argv) {
         } else if (argument == "--print-layout") {
             options.print_layout = true;
         } else if (argument == "--reset") {
-            options.session.reset = true;
+            options.session.resets.push_back({std::exchange(moves, {}), std::nullopt});
         } else if (argument == "--interface" && (given = value())) {
             if (!(options.interface = interface_named(*given))) return std::nullopt;
         } else if (argument == "--reset-config" && (given = value())) {
-            options.session.reset = true;
-            options.session.reset_config = *given;
+            options.session.resets.push_back({std::exchange(moves, {}), *given});
+            changes_configuration_directory = true;
+        } else if (argument == "--move" && (given = value())) {
+            const std::optional<std::string> to = value();
+            if (!to) return std::nullopt;
+            moves.push_back({*given, *to});
+            changes_configuration_directory = true;
         } else if (argument == "--config-dir" && (given = value())) {
             options.config_directory = *given;
         } else if (argument == "--config" && (given = value())) {
@@ -81,21 +94,19 @@ std::optional<Options> parse_options(int argc, char** argv) {
             options.session.selection = std::strtoul(given->c_str(), &end, 10);
             if (*end != '\0' || given->empty()) return std::nullopt;
         } else if (argument == "--show-log" && (given = value())) {
-            options.show_log = *given;
+            options.shown_logs.push_back(*given);
         } else if (!argument.starts_with("--") && options.library.empty()) {
             options.library = argument;
         } else {
             return std::nullopt;
         }
     }
-    if (options.library.empty() || (options.config_directory && (options.config_text || options.session.reset_config)))
+    // A library is needed, each move needs a reset after it, and a directory of
+    // the user's own is never changed.
+    if (options.library.empty() || !moves.empty() ||
+        (options.config_directory && (options.config_text || changes_configuration_directory)))
         return std::nullopt;
     return options;
-}
-
-std::string joined(const std::string& directory, const std::string& path) {
-    if (path.starts_with('/') || directory.empty() || directory.ends_with('/')) return directory + path;
-    return directory + "/" + path;
 }
 
 // The log is written by the plugin's own thread; wait until it has settled.
@@ -183,7 +194,7 @@ int run(const Options& options) {
             std::printf("opener did not run\n");
         }
     }
-    if (options.show_log) show_log(joined(*config_directory, *options.show_log));
+    for (const std::string& log : options.shown_logs) show_log(trovex::join_path(*config_directory, log));
 
     const LedgerReport ledger = wait_for_releases(3000);
     std::printf("launcher values: %zu handed over, %zu not released, %zu released twice\n", ledger.handed_over,

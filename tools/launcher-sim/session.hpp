@@ -12,12 +12,23 @@
 
 namespace launcher_sim {
 
+// A file of the configuration directory renamed, as log rotation does.
+struct FileMove {
+    std::string from;  // both relative to the configuration directory unless absolute
+    std::string to;
+};
+
+// One more init, as the provider's Reset does.
+struct ResetStep {
+    std::vector<FileMove> moves_first;  // made before the configuration file is rewritten
+    std::optional<std::string> config;  // the configuration file's new text; none: left as it is
+};
+
 struct SessionOptions {
     std::string config_directory;
     std::vector<std::string> queries;      // typed one after another; the last one is shown
     std::optional<std::size_t> selection;  // index of the result to select
-    bool reset = false;                    // init once more before the queries, as the provider's Reset does
-    std::optional<std::string> reset_config;  // the configuration file's text for that second init
+    std::vector<ResetStep> resets;         // made one after another, before the queries
     int answer_timeout_ms = 10000;         // how long a query or a thread may take
 };
 

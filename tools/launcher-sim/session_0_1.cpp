@@ -36,7 +36,11 @@ public:
         // A person types only once the launcher is up; the plugin lets go of the
         // directory when its initialisation step has read the configuration.
         wait_for_initialisation(directory.buffer);
-        if (options_.reset) wait_for_initialisation(reset_plugin(init, directory.buffer, options_, problems_));
+        const void* latest = directory.buffer;
+        for (const ResetStep& step : options_.resets) {
+            latest = reset_plugin(init, latest, step, options_, problems_);
+            wait_for_initialisation(latest);
+        }
         std::vector<Match> shown;
         if (!options_.queries.empty()) shown = run_queries(get_matches, poll_matches);
         if (options_.selection) select(shown, *options_.selection, handle_selection, problems_);

@@ -2,13 +2,15 @@
 // on a new thread of its own calling get_matches, the newest query superseding
 // the older ones. A vector is released whole, its matches with it: a superseded
 // one on its worker thread, the current one on the main thread once its matches
-// have been copied for the launcher's window. info is asked again for every
-// response and selection, and must answer the same each time.
+// have been copied for the launcher's window, and the answer must fit the
+// provider's socket at once. info is asked again for every response and
+// selection, and must answer the same each time.
 #include <cstdio>
 #include <cstring>
 
 #include "abi_25.hpp"
 #include "host_values.hpp"
+#include "provider_message.hpp"
 #include "query_workers.hpp"
 #include "common/common.hpp"
 #include "common/terminal_quoting.hpp"
@@ -35,7 +37,8 @@ public:
         init(directory);
         first_info_ = take_info(info_(), problems_);
         if (first_info_) show_info(*first_info_);
-        if (options_.reset) reset_plugin(init, directory.buffer, options_, problems_);
+        const void* latest = directory.buffer;
+        for (const ResetStep& step : options_.resets) latest = reset_plugin(init, latest, step, options_, problems_);
 
         QueryWorkers workers(get_matches);
         std::vector<Match> shown;
@@ -72,11 +75,26 @@ private:
             if (check_match(match, problems_)) matches.push_back(match);
         }
         show_matches(matches);
+        check_message_size(matches);
         for (const Match& match : matches) copies.push_back(clone_match(match));
         const std::size_t results = vector.length;
         vector.vtable->destructor(&vector);
         workers.released_current(results);
         return copies;
+    }
+
+    // The provider writes the answer to the launcher without waiting.
+    void check_message_size(const std::vector<Match>& matches) {
+        const InfoText info = first_info_.value_or(InfoText{});
+        const std::string message = matches_message(info.name, info.icon, matches);
+        const std::optional<bool> taken = socket_takes_at_once(message);
+        if (!taken)
+            problems_.add("launcher-sim could not make a socket to send the answer through");
+        else if (!*taken)
+            problems_.add("the answer is " + std::to_string(message.size()) +
+                          " bytes as the provider sends it, more than its socket takes at once: the provider fails "
+                          "writing it (\"Resource temporarily unavailable (os error 11)\") and closes the "
+                          "launcher's connection");
     }
 
     void compare_info(const char* occasion) {

@@ -33,14 +33,24 @@ void show_matches(const std::vector<Match>& matches) {
     }
 }
 
-const void* reset_plugin(void (*init)(RString), const void* earlier_directory, const SessionOptions& options,
-                         Problems& problems) {
-    if (options.reset_config) {
+const void* reset_plugin(void (*init)(RString), const void* earlier_directory, const ResetStep& step,
+                         const SessionOptions& options, Problems& problems) {
+    if (step.config || !step.moves_first.empty()) {
         if (!wait_for_release(earlier_directory, options.answer_timeout_ms))
-            problems.add("the first initialisation kept the configuration directory");
-        if (!write_configuration(options.config_directory, *options.reset_config))
-            problems.add("launcher-sim could not rewrite the configuration file");
+            problems.add("the earlier initialisation kept the configuration directory");
     }
+    for (const FileMove& move : step.moves_first) {
+        const std::string from = trovex::join_path(options.config_directory, move.from);
+        const std::string to = trovex::join_path(options.config_directory, move.to);
+        if (std::rename(from.c_str(), to.c_str()) != 0) {
+            problems.add("launcher-sim could not move " + trovex::quoted_keeping_bytes(move.from));
+        } else {
+            std::printf("moved %s to %s\n", trovex::quoted_keeping_bytes(move.from).c_str(),
+                        trovex::quoted_keeping_bytes(move.to).c_str());
+        }
+    }
+    if (step.config && !write_configuration(options.config_directory, *step.config))
+        problems.add("launcher-sim could not rewrite the configuration file");
     std::printf("reset: init called again\n");
     const RString directory = make_host_string(options.config_directory);
     init(directory);

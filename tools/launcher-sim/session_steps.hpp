@@ -44,12 +44,12 @@ void show_info(const InfoText& info);
 // then its description and its icon when it has them.
 void show_matches(const std::vector<Match>& matches);
 
-// [launcher thread] Calls init a second time, as the provider's Reset does. With
-// new configuration text, the file is rewritten first, once the earlier
-// initialisation has let go of its directory (so it has read the old file).
-// Returns the buffer of the directory handed over.
-const void* reset_plugin(void (*init)(RString), const void* earlier_directory, const SessionOptions& options,
-                  Problems& problems);
+// [launcher thread] Calls init again, as the provider's Reset does. With files
+// to move or new configuration text, these changes are made first, once the
+// earlier initialisation has let go of its directory (so it has read the old
+// file and opened its log). Returns the buffer of the directory handed over.
+const void* reset_plugin(void (*init)(RString), const void* earlier_directory, const ResetStep& step,
+                         const SessionOptions& options, Problems& problems);
 
 // [launcher thread] Hands a launcher-made copy of `shown[index]` to the plugin
 // and prints "selected [N]: RESULT".

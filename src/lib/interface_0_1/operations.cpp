@@ -33,7 +33,7 @@ PollReply poll_matches(std::uint64_t request_id) {
     return run_guarded([&] { return boundary::poll_request(request_id); });
 }
 
-// [launcher thread] Blocks until the opener utility has ended.
+// [launcher thread] Blocks until the opener utility has ended, at most a few seconds.
 SelectionReply handle_selection(MatchItem selected) {
     return run_guarded([&] { return open_selected(selected); });
 }

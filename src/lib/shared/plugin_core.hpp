@@ -35,7 +35,8 @@ FfiVector answer_query(FfiString query) noexcept;
 PluginDescription describe_plugin();
 
 // [launcher thread] Opens the selected result, whose ownership it takes, and
-// answers Close. Blocks until the opener utility has ended.
+// answers Close. Blocks until the opener utility has ended, at most
+// OPENER_WAIT_LIMIT.
 SelectionReply open_selected(MatchItem selected);
 
 }  // namespace trovex::lib

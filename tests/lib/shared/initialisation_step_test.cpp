@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -123,7 +124,23 @@ TEST(InitialisationStep, WritesAnUnreadableCauseIntoTheFirstLog) {
               std::string::npos);
 }
 
-// Each reset runs the step again while the State it replaces still holds the log.
+// Each reset runs the step again while the State it replaces still holds the
+// log; the replaced State goes once the new one is in place.
+void reset(std::optional<State>& current, const std::string& directory) {
+    std::optional<State> fresh = run_initialisation_step(directory);
+    current = std::move(fresh);
+}
+
+// The lines of `log` that end with `message`.
+std::size_t lines_ending_with(const std::string& log, const std::string& message) {
+    std::size_t count = 0;
+    for (std::size_t at = log.find(" " + message + "\n"); at != std::string::npos;
+         at = log.find(" " + message + "\n", at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
 TEST(InitialisationStep, AResetNamingTheRunningLogKeepsItAndAppliesTheRestOfTheFile) {
     const TemporaryDirectory directory;
     directory.write("trovex.obn", "(prefix: \":first\", log: Some(\"plugin.log\"))");
@@ -131,24 +148,77 @@ TEST(InitialisationStep, AResetNamingTheRunningLogKeepsItAndAppliesTheRestOfTheF
 
     // The same file by another name.
     directory.write("trovex.obn", "(prefix: \":second\", log: Some(\"" + directory.file("plugin.log") + "\"))");
-    std::optional<State> fresh = run_initialisation_step(directory.path());
-    EXPECT_EQ(fresh->config.prefix, ":second");
-    EXPECT_TRUE(fresh->log_guard.has_value());
-    current = std::move(fresh);  // the replaced State goes, and its guard with it
+    reset(current, directory.path());
+    EXPECT_EQ(current->config.prefix, ":second");
+    EXPECT_TRUE(current->log_guard.has_value());
     emit_event(LogLevel::Info, "after the reset");
-
-    directory.write("trovex.obn", "(prefix: \":third\", log: Some(\"other.log\"))");
-    try {
-        run_initialisation_step(directory.path());
-        FAIL() << "a second log was started";
-    } catch (const LogSetupFailure& failure) {
-        EXPECT_STREQ(failure.what(), "Unable to install global subscriber: a global logger has already been installed");
-    }
     current.reset();  // the last guard: the writer writes out what was queued
 
     const std::string log = read_file(directory.file("plugin.log"));
-    EXPECT_EQ(log.find("Tracing initialized"), log.rfind("Tracing initialized")) << log;
-    EXPECT_NE(log.find(" after the reset\n"), std::string::npos) << log;
+    EXPECT_EQ(lines_ending_with(log, "Tracing initialized"), 1u) << log;
+    EXPECT_EQ(lines_ending_with(log, "after the reset"), 1u) << log;
+}
+
+TEST(InitialisationStep, AResetNamingAnotherLogMovesTheLogThere) {
+    const TemporaryDirectory directory;
+    directory.write("trovex.obn", "(prefix: \":first\", log: Some(\"first.log\"))");
+    std::optional<State> current = run_initialisation_step(directory.path());
+    directory.write("trovex.obn", "(prefix: \":second\", log: Some(\"second.log\"))");
+    reset(current, directory.path());
+    EXPECT_EQ(current->config.prefix, ":second");
+    emit_event(LogLevel::Info, "after the reset");
+    current.reset();
+
+    EXPECT_EQ(lines_ending_with(read_file(directory.file("first.log")), "Tracing initialized"), 1u);
+    EXPECT_EQ(lines_ending_with(read_file(directory.file("first.log")), "after the reset"), 0u);
+    EXPECT_EQ(lines_ending_with(read_file(directory.file("second.log")), "Tracing initialized"), 1u);
+    EXPECT_EQ(lines_ending_with(read_file(directory.file("second.log")), "after the reset"), 1u);
+}
+
+// A reset without the log ends its writer; a later reset with the log must not
+// find it gone and refuse, nor keep the earlier configuration.
+TEST(InitialisationStep, AResetWithTheLogAfterOneWithoutItStartsTheLogAgain) {
+    const TemporaryDirectory directory;
+    const std::string with_log = "(prefix: \":first\", log: Some(\"plugin.log\"))";
+    directory.write("trovex.obn", with_log);
+    std::optional<State> current = run_initialisation_step(directory.path());
+    reset(current, directory.path());
+    directory.write("trovex.obn", "(prefix: \":second\")");
+    reset(current, directory.path());
+    EXPECT_FALSE(current->log_guard.has_value());
+    emit_event(LogLevel::Info, "without a log");
+
+    directory.write("trovex.obn", "(prefix: \":third\", log: Some(\"plugin.log\"))");
+    reset(current, directory.path());
+    EXPECT_EQ(current->config.prefix, ":third");
+    EXPECT_TRUE(current->log_guard.has_value());
+    emit_event(LogLevel::Info, "after the third reset");
+    current.reset();
+
+    const std::string log = read_file(directory.file("plugin.log"));
+    EXPECT_EQ(lines_ending_with(log, "Tracing initialized"), 2u) << log;
+    EXPECT_EQ(lines_ending_with(log, "without a log"), 0u) << log;
+    EXPECT_EQ(lines_ending_with(log, "after the third reset"), 1u) << log;
+}
+
+// As log rotation does: the log is renamed, then the launcher is reset.
+TEST(InitialisationStep, AResetAfterTheLogWasMovedAwayWritesTheLogAsNamed) {
+    const TemporaryDirectory directory;
+    directory.write("trovex.obn", "(prefix: \":first\", log: Some(\"plugin.log\"))");
+    std::optional<State> current = run_initialisation_step(directory.path());
+    ASSERT_EQ(::rename(directory.file("plugin.log").c_str(), directory.file("plugin.log.1").c_str()), 0);
+    directory.write("trovex.obn", "(prefix: \":second\", log: Some(\"plugin.log\"))");
+    reset(current, directory.path());
+    EXPECT_EQ(current->config.prefix, ":second");
+    emit_event(LogLevel::Info, "after the reset");
+    current.reset();
+
+    const std::string moved = read_file(directory.file("plugin.log.1"));
+    const std::string fresh = read_file(directory.file("plugin.log"));
+    EXPECT_EQ(lines_ending_with(moved, "Tracing initialized"), 1u) << moved;
+    EXPECT_EQ(lines_ending_with(moved, "after the reset"), 0u) << moved;
+    EXPECT_EQ(lines_ending_with(fresh, "Tracing initialized"), 1u) << fresh;
+    EXPECT_EQ(lines_ending_with(fresh, "after the reset"), 1u) << fresh;
 }
 
 }  // namespace
