@@ -36,6 +36,9 @@ std::string written_out(const trovex::Config& config) {
         text += "]";
     }
     if (config.find_hidden) text += ", find_hidden: true";
+    text += config.find ? ", find: true" : ", find: false";
+    text += ", find_refresh: " + std::to_string(config.find_refresh_seconds);
+    text += config.thumbnails ? ", thumbnails: true" : ", thumbnails: false";
     text += config.browse ? ", browse: true" : ", browse: false";
     return text + ", browse_limit: " + std::to_string(config.browse_limit) + ")";
 }
