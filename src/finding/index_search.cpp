@@ -35,9 +35,27 @@ struct PartHits {
     bool damaged = false;
 };
 
+RankKey key_of(const IndexView& view, const IndexOutline& outline, std::uint32_t entry, MatchClass match_class,
+               bool inexact, std::uint8_t length) {
+    return {match_class, inexact, view.kind(entry) != EntryKind::Directory, outline.entry_depth[entry], length, entry};
+}
+
+MatchClass class_of(std::uint8_t flags) {
+    if (flags & AT_NAME_START) return MatchClass::NameStart;
+    return (flags & AT_WORD_START) ? MatchClass::WordStarts : MatchClass::InName;
+}
+
+// For a text of one word, its matches are ranked while the names are looked
+// through, and a name that could not be kept is not looked at closely.
+struct RankingAsFound {
+    const IndexOutline& outline;
+    BestEntries& best;
+};
+
 // Looks through every name for `part`; stops at `deadline`.
 bool find_part(const IndexView& view, const browsing::FragmentForms& part, Clock::time_point deadline,
-               OccurrenceFinder& finder, std::vector<Hit>& hits, std::uint32_t& complete_below) {
+               OccurrenceFinder& finder, std::vector<Hit>& hits, std::uint32_t& complete_below,
+               const RankingAsFound* ranking) {
     const std::string_view form = part.exact_only ? part.exact : part.caseless;
     NameScan scan(view.names(), is_ascii(form) ? form : std::string_view(), !part.exact_only);
     const char* const names = view.names().data();
@@ -51,14 +69,26 @@ bool find_part(const IndexView& view, const browsing::FragmentForms& part, Clock
         // The names' NULs must count the entries as their records do.
         const std::size_t start = entry ? static_cast<std::size_t>(entry->name.data() - names) : 0;
         if (!entry || candidate->inside < start || candidate->inside >= start + entry->name.size()) return false;
+        const auto length = static_cast<std::uint8_t>(entry->name.size());
+        if (ranking && ranking->best.size() > 0) {
+            const MatchClass hopeful = candidate->inside == start ? MatchClass::NameStart : MatchClass::WordStarts;
+            if (!ranking->best.would_keep(key_of(view, ranking->outline, candidate->number, hopeful, false, length)))
+                continue;
+        }
         const Occurrence occurrence = finder.find(entry->name, part);
-        if (occurrence.matching & IN_NAME)
-            hits.push_back({candidate->number, occurrence, static_cast<std::uint8_t>(entry->name.size())});
+        if (!(occurrence.matching & IN_NAME)) continue;
+        hits.push_back({candidate->number, occurrence, length});
+        if (ranking) {
+            const MatchClass match_class = class_of(occurrence.matching);
+            const bool inexact = !(occurrence.exact & IN_NAME) || class_of(occurrence.exact) != match_class;
+            ranking->best.consider(key_of(view, ranking->outline, candidate->number, match_class, inexact, length));
+        }
     }
     return true;
 }
 
-PartHits find_parts(const IndexView& view, const std::vector<NamePart>& parts, Clock::time_point deadline) {
+PartHits find_parts(const IndexView& view, const std::vector<NamePart>& parts, Clock::time_point deadline,
+                    const RankingAsFound* ranking) {
     PartHits found{std::vector<std::vector<Hit>>(parts.size()), view.entry_count()};
     OccurrenceFinder finder;
     for (std::size_t index = 0; index < parts.size(); ++index) {
@@ -66,7 +96,8 @@ PartHits find_parts(const IndexView& view, const std::vector<NamePart>& parts, C
             found.complete_below = 0;
             break;
         }
-        if (!find_part(view, parts[index].word.forms, deadline, finder, found.hits[index], found.complete_below)) {
+        if (!find_part(view, parts[index].word.forms, deadline, finder, found.hits[index], found.complete_below,
+                       ranking)) {
             found.damaged = true;
             break;
         }
@@ -117,11 +148,6 @@ std::optional<MatchClass> class_in_name(const NameMasks::Masks& masks, std::size
     }
     if (pick(masks.hits[0]->occurrence) & AT_NAME_START) return MatchClass::NameStart;
     return each_at_word_start ? MatchClass::WordStarts : MatchClass::InName;
-}
-
-RankKey key_of(const IndexView& view, const IndexOutline& outline, std::uint32_t entry, MatchClass match_class,
-               bool inexact, std::uint8_t length) {
-    return {match_class, inexact, view.kind(entry) != EntryKind::Directory, outline.entry_depth[entry], length, entry};
 }
 
 // Ranks the entries whose own names hold every word; gives how many there are.
@@ -244,14 +270,21 @@ SearchOutcome search_index(const IndexView& view, const IndexOutline& outline, c
     SearchOutcome outcome;
     const std::vector<NamePart> parts = name_parts(words);
     if (parts.empty() || limit == 0) return outcome;
-    const PartHits found = find_parts(view, parts, deadline);
-    if (found.damaged) return {{}, true};
     BestEntries best(view, limit);
     const bool spanning = parts.size() != words.size() ||
                           std::any_of(words.begin(), words.end(),
                                       [](const SearchWord& word) { return word.text.find('/') != std::string::npos; });
+    const RankingAsFound as_found{outline, best};
+    const RankingAsFound* ranking = parts.size() == 1 && !spanning ? &as_found : nullptr;
+    const PartHits found = find_parts(view, parts, deadline, ranking);
+    if (found.damaged) return {{}, true};
     // Entries of the last class are looked for only when the others are too few.
-    const std::size_t in_names = spanning ? 0 : rank_in_names(view, outline, found, best);
+    std::size_t in_names = 0;
+    if (ranking) {
+        in_names = best.size() == limit ? limit : found.hits[0].size();
+    } else if (!spanning) {
+        in_names = rank_in_names(view, outline, found, best);
+    }
     if (in_names < limit && found.complete_below == view.entry_count() && Clock::now() < deadline &&
         !rank_in_paths(view, outline, words, found, deadline, best))
         return {{}, true};

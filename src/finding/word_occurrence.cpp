@@ -58,7 +58,28 @@ std::uint8_t ascii_occurrences(std::string_view name, std::string_view needle, b
     return flags;
 }
 
+// Whether a character's forms may hold ASCII although it is not ASCII: the
+// Latin letters, ligatures and symbols whose decomposition or folding gives
+// ASCII lie in these blocks (the word occurrence test checks every code point).
+bool may_give_ascii(char32_t c) {
+    return c < 0x380 || (c >= 0x1E00 && c < 0x2000) || (c >= 0x2100 && c < 0x2150) || (c >= 0x2260 && c < 0x2270) ||
+           (c >= 0xFB00 && c < 0xFB50);
+}
+
+// Whether the forms of `name`, which is not ASCII, hold ASCII only where its
+// bytes do.
+bool ascii_only_as_written(std::string_view name) {
+    while (!name.empty()) {
+        const utf8::Decoded decoded = utf8::decode_first(name);
+        if (decoded.well_formed && decoded.code_point >= 0x80 && may_give_ascii(decoded.code_point)) return false;
+        name.remove_prefix(decoded.length);
+    }
+    return true;
+}
+
 }  // namespace
+
+bool may_give_ascii_form(char32_t code_point) { return may_give_ascii(code_point); }
 
 bool form_holds(std::string_view form, std::string_view needle) {
     if (needle.empty()) return true;
@@ -103,8 +124,17 @@ Occurrence OccurrenceFinder::find(std::string_view name, const browsing::Fragmen
         }
         return occurrence;
     }
+    // Most names outside ASCII cannot hold an ASCII word but where their bytes do.
+    const std::string_view needle = word.exact_only ? word.exact : word.caseless;
+    if (is_ascii(needle) && ascii_occurrences(name, needle, !word.exact_only) == 0 && ascii_only_as_written(name))
+        return occurrence;
+    // An exact occurrence is one without case too.
+    if (!word.exact_only) {
+        occurrence.matching = in_forms(name, writer_.form(name, true), word.caseless, true);
+        if (occurrence.matching == 0) return occurrence;
+    }
     occurrence.exact = in_forms(name, writer_.form(name, false), word.exact, false);
-    occurrence.matching = word.exact_only ? occurrence.exact : in_forms(name, writer_.form(name, true), word.caseless, true);
+    if (word.exact_only) occurrence.matching = occurrence.exact;
     return occurrence;
 }
 

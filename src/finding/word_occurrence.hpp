@@ -34,6 +34,9 @@ private:
     browsing::FormWriter suffix_writer_;
 };
 
+// Whether the forms of `code_point`, which is not ASCII, may hold ASCII bytes.
+bool may_give_ascii_form(char32_t code_point);
+
 // Whether `needle`, a form, occurs in `form` where matching may begin and end:
 // not inside a combining sequence, not inside a byte that is not UTF-8.
 bool form_holds(std::string_view form, std::string_view needle);

@@ -2,6 +2,9 @@
 // matching of browsing: at the name's start, at a word's start, anywhere.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "common/common.hpp"
 #include "finding/word_occurrence.hpp"
 
 namespace trovex::finding {
@@ -46,6 +49,23 @@ TEST(WordOccurrence, TellsWhereAWordOccurs) {
         const Occurrence occurrence = finder.find(test.name, browsing::fragment_forms(test.word));
         EXPECT_EQ(occurrence.matching, test.matching) << test.name << " / " << test.word;
         EXPECT_EQ(occurrence.exact, test.exact) << test.name << " / " << test.word;
+    }
+}
+
+// Names outside ASCII are looked at closely only when a character of theirs may
+// give ASCII in its forms: no other character may.
+TEST(WordOccurrence, KnowsEveryCharacterWhoseFormsHoldAscii) {
+    browsing::FormWriter writer;
+    for (char32_t code_point = 0x80; code_point <= 0x10FFFF; ++code_point) {
+        if ((code_point >= 0xD800 && code_point <= 0xDFFF) || may_give_ascii_form(code_point)) continue;
+        std::string text;
+        utf8::append_code_point(text, code_point);
+        for (const bool caseless : {true, false}) {
+            const std::string_view form = writer.form(text, caseless);
+            const bool ascii =
+                std::any_of(form.begin(), form.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+            ASSERT_FALSE(ascii) << "U+" << std::hex << static_cast<std::uint32_t>(code_point);
+        }
     }
 }
 
