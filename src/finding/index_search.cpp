@@ -285,7 +285,10 @@ SearchOutcome search_index(const IndexView& view, const IndexOutline& outline, c
     } else if (!spanning) {
         in_names = rank_in_names(view, outline, found, best);
     }
-    if (in_names < limit && found.complete_below == view.entry_count() && Clock::now() < deadline &&
+    // A part that no name holds leaves nothing for the directories' names to complete.
+    const bool each_part_found = std::none_of(found.hits.begin(), found.hits.end(),
+                                              [](const std::vector<Hit>& hits) { return hits.empty(); });
+    if (each_part_found && in_names < limit && found.complete_below == view.entry_count() && Clock::now() < deadline &&
         !rank_in_paths(view, outline, words, found, deadline, best))
         return {{}, true};
     outcome.entries = best.take_in_order();
