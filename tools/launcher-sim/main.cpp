@@ -186,6 +186,11 @@ int run(const Options& options) {
     session.config_directory = *config_directory;
     std::vector<std::string> problems = run_session(plugin, session);
 
+    // Before the opener is asked what it ran, which may still be running.
+    const std::size_t zombies = unreaped_children(std::chrono::seconds(2));
+    std::printf("children left unreaped: %zu\n", zombies);
+    if (zombies) problems.push_back("the plugin left children that ended without being waited for");
+
     if (opener) {
         if (const auto command = opener->recorded_command()) {
             std::string shown;
@@ -197,10 +202,6 @@ int run(const Options& options) {
         }
     }
     for (const std::string& log : options.shown_logs) show_log(trovex::join_path(*config_directory, log));
-
-    const std::size_t zombies = unreaped_children(std::chrono::seconds(2));
-    std::printf("children left unreaped: %zu\n", zombies);
-    if (zombies) problems.push_back("the plugin left children that ended without being waited for");
 
     const LedgerReport ledger = wait_for_releases(3000);
     std::printf("launcher values: %zu handed over, %zu not released, %zu released twice\n", ledger.handed_over,

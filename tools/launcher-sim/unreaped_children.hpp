@@ -7,8 +7,9 @@
 
 namespace launcher_sim {
 
-// [main thread] How many children of this process are zombies once `settle`
-// has passed, or as soon as none are; the stand-in itself never waits for one.
+// [main thread] How many children of this process are zombies once none is
+// left at all, or once `settle` has passed; the stand-in itself never waits
+// for one.
 std::size_t unreaped_children(std::chrono::milliseconds settle);
 
 }  // namespace launcher_sim
