@@ -3,46 +3,29 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
-#include <cstring>
+#include "common/directory_records.hpp"
 
 namespace trovex::name_index_bench {
 namespace {
-
-struct LinuxDirent64 {
-    std::uint64_t inode;
-    std::int64_t offset;
-    unsigned short record_length;
-    unsigned char type;
-    char name[1];
-};
-
-bool is_dot_or_dot_dot(const char* name) {
-    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
-}
 
 // Calls `on_entry(directory, entry)` for each entry of the open `directory`
 // and of every directory below it.
 template <class OnEntry>
 void walk_open(int directory, OnEntry& on_entry) {
     alignas(LinuxDirent64) char buffer[64 * 1024];
-    for (long filled; (filled = ::syscall(SYS_getdents64, directory, buffer, sizeof buffer)) > 0;) {
-        for (long at = 0; at < filled;) {
-            const auto& entry = *reinterpret_cast<const LinuxDirent64*>(buffer + at);
-            at += entry.record_length;
-            if (is_dot_or_dot_dot(entry.name)) continue;
-            on_entry(entry);
-            if (entry.type != DT_DIR) continue;
-            const int below = ::openat(directory, entry.name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            if (below < 0) continue;
-            on_entry.enter(entry.name);
-            walk_open(below, on_entry);
-            on_entry.leave();
-            ::close(below);
-        }
-    }
+    read_directory_records(directory, buffer, sizeof buffer, [&](const LinuxDirent64& entry) {
+        on_entry(entry);
+        if (entry.type != DT_DIR) return true;
+        const int below = ::openat(directory, entry.name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (below < 0) return true;
+        on_entry.enter(entry.name);
+        walk_open(below, on_entry);
+        on_entry.leave();
+        ::close(below);
+        return true;
+    });
 }
 
 template <class OnEntry>

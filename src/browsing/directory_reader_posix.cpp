@@ -11,19 +11,11 @@
 #include <cstring>
 
 #include "browsing/directory_reader.hpp"
+#include "common/directory_records.hpp"
 #include "common/file_opening.hpp"
 
 namespace trovex::browsing {
 namespace {
-
-// One record as getdents64 writes it.
-struct LinuxDirent64 {
-    std::uint64_t inode;
-    std::int64_t offset;
-    unsigned short record_length;
-    unsigned char type;
-    char name[1];  // NUL-terminated, as long as the record allows
-};
 
 constexpr unsigned char TYPE_DIRECTORY = 4;  // DT_DIR
 constexpr unsigned char TYPE_LINK = 10;      // DT_LNK
@@ -59,28 +51,16 @@ bool names_directory(int directory, const LinuxDirent64& entry) {
     return status_at(directory, entry.name, status) && S_ISDIR(status.st_mode);
 }
 
-bool is_dot_or_dot_dot(const char* name) {
-    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
-}
-
 // Adds the entries of the open `directory` until the end or the budget; false
 // when reading fails (the directory went away, or its file system failed).
 bool read_entries(int directory, std::size_t byte_budget, Listing::Builder& entries) {
     alignas(LinuxDirent64) char buffer[READ_BUFFER_BYTES];
-    for (;;) {
-        const long filled = syscall(SYS_getdents64, directory, buffer, sizeof buffer);
-        if (filled < 0 && errno == EINTR) continue;
-        if (filled < 0) return false;
-        if (filled == 0) return true;
-        for (long at = 0; at < filled;) {
-            const auto& entry = *reinterpret_cast<const LinuxDirent64*>(buffer + at);
-            at += entry.record_length;
-            if (is_dot_or_dot_dot(entry.name)) continue;
-            // A directory larger than the budget shows the entries read up to it.
-            if (entries.bytes_with(entry.name) > byte_budget) return true;
-            entries.add(entry.name, names_directory(directory, entry));
-        }
-    }
+    return read_directory_records(directory, buffer, sizeof buffer, [&](const LinuxDirent64& entry) {
+        // A directory larger than the budget shows the entries read up to it.
+        if (entries.bytes_with(entry.name) > byte_budget) return false;
+        entries.add(entry.name, names_directory(directory, entry));
+        return true;
+    });
 }
 
 class SystemDirectoryReader final : public DirectoryReader {

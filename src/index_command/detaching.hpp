@@ -12,9 +12,10 @@ enum class DetachedSide {
 };
 
 // [main thread] Forks; the child starts a session of its own, puts its standard
-// streams on /dev/null, leaves the current directory for "/" and lowers its
-// CPU and I/O priority to idle. The parent ends at once, so that the caller
-// is left no child to wait for. Gives why when the fork fails.
+// streams on /dev/null, closes every other descriptor it inherited, leaves the
+// current directory for "/" and lowers its CPU and I/O priority to idle. The
+// parent ends at once, so that the caller is left no child to wait for. Gives
+// why when the fork fails.
 std::variant<DetachedSide, std::string> detach();
 
 }  // namespace trovex::index_command

@@ -4,6 +4,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "common/common.hpp"
@@ -25,6 +26,14 @@ void use_null_streams() {
     if (null > STDERR_FILENO) ::close(null);
 }
 
+// A descriptor the caller left open, such as a pipe it reads to its end, would
+// otherwise stay open for as long as the refresh runs.
+void close_inherited_descriptors() {
+    if (::close_range(STDERR_FILENO + 1, ~0U, 0) == 0) return;
+    const long limit = std::clamp(::sysconf(_SC_OPEN_MAX), 1024L, 65536L);
+    for (int descriptor = STDERR_FILENO + 1; descriptor < limit; ++descriptor) ::close(descriptor);
+}
+
 // Each step is a courtesy to the user's foreground work; one that the system
 // refuses leaves the refresh as it is.
 void lower_priorities() {
@@ -42,6 +51,7 @@ std::variant<DetachedSide, std::string> detach() {
     if (child > 0) return DetachedSide::Caller;
     ::setsid();
     use_null_streams();
+    close_inherited_descriptors();
     [[maybe_unused]] const int changed = ::chdir("/");
     lower_priorities();
     return DetachedSide::Detached;

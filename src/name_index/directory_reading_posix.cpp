@@ -1,7 +1,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <time.h>
 #include <unistd.h>
@@ -9,20 +8,12 @@
 #include <cerrno>
 #include <cstring>
 
+#include "common/directory_records.hpp"
 #include "common/file_opening.hpp"
 #include "name_index/directory_reading.hpp"
 
 namespace trovex::name_index {
 namespace {
-
-// One record as getdents64 writes it.
-struct LinuxDirent64 {
-    std::uint64_t inode;
-    std::int64_t offset;
-    unsigned short record_length;
-    unsigned char type;
-    char name[1];  // NUL-terminated, as long as the record allows
-};
 
 constexpr std::size_t READ_BUFFER_BYTES = 64 * 1024;
 constexpr std::int64_t NANOSECONDS_PER_SECOND = 1'000'000'000;
@@ -52,27 +43,15 @@ EntryKind kind_of_entry(int directory, const LinuxDirent64& entry) {
     return kind_of_mode(status.st_mode);
 }
 
-bool is_dot_or_dot_dot(const char* name) {
-    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
-}
-
 bool read_entries(int directory, DirectoryListing& listing) {
     alignas(LinuxDirent64) char buffer[READ_BUFFER_BYTES];
-    for (;;) {
-        const long filled = ::syscall(SYS_getdents64, directory, buffer, sizeof buffer);
-        if (filled < 0 && errno == EINTR) continue;
-        if (filled < 0) return false;
-        if (filled == 0) return true;
-        for (long at = 0; at < filled;) {
-            const auto& entry = *reinterpret_cast<const LinuxDirent64*>(buffer + at);
-            at += entry.record_length;
-            if (is_dot_or_dot_dot(entry.name)) continue;
-            const std::size_t length = std::strlen(entry.name);
-            listing.entries.push_back({static_cast<std::uint32_t>(listing.names.size()),
-                                       static_cast<std::uint32_t>(length), kind_of_entry(directory, entry)});
-            listing.names.append(entry.name, length);
-        }
-    }
+    return read_directory_records(directory, buffer, sizeof buffer, [&](const LinuxDirent64& entry) {
+        const std::size_t length = std::strlen(entry.name);
+        listing.entries.push_back({static_cast<std::uint32_t>(listing.names.size()),
+                                   static_cast<std::uint32_t>(length), kind_of_entry(directory, entry)});
+        listing.names.append(entry.name, length);
+        return true;
+    });
 }
 
 DirectoryState state_of_failure(int error_number) {

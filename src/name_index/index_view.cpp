@@ -249,8 +249,9 @@ bool IndexView::append_chain(std::uint32_t directory, std::string_view last_name
     }
     const std::string_view root_path = roots_[root];
     const bool slash_after_root = root_path.back() != '/';
-    const std::size_t prefix = below_root ? 0 : root_path.size() + (slash_after_root ? 1 : 0);
-    if (root_path.size() + 1 + length >= MAX_PATH_BYTES) return false;
+    const std::size_t root_part = root_path.size() + (slash_after_root ? 1 : 0);
+    if (root_part + length >= MAX_PATH_BYTES) return false;
+    const std::size_t prefix = below_root ? 0 : root_part;
 
     const std::size_t start = out.size();
     out.resize(start + prefix + length);

@@ -132,7 +132,8 @@ private:
             ++counts_.left_out;
             return Addition::Full;
         }
-        if (name.size() > MAX_NAME_BYTES || path_.size() + 1 + name.size() >= MAX_PATH_BYTES) {
+        const std::size_t path_size = path_.size() + (path_.back() == '/' ? 0 : 1) + name.size();
+        if (name.size() > MAX_NAME_BYTES || path_size >= MAX_PATH_BYTES) {
             contents_.directories[directory].flags |= DIRECTORY_CUT_SHORT;
             ++counts_.left_out;
             return Addition::Skipped;

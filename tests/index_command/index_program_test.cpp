@@ -3,6 +3,7 @@
 // states that can go wrong.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -212,13 +213,29 @@ TEST_F(IndexProgram, TellsItsStatusInOneLine) {
               std::string::npos);
 }
 
-TEST_F(IndexProgram, RunsInTheBackgroundLeavingNoChildToWaitFor) {
-    const auto started = std::chrono::steady_clock::now();
-    const ProgramRun run = trovex({"--background", "--config-dir", at("config")});
+// The detached refresh waits here for a lock that the test holds, so that it is
+// still running when the caller has ended.
+TEST_F(IndexProgram, RunsInTheBackgroundLeavingNoChildToWaitForNorDescriptorOpen) {
+    ASSERT_EQ(::mkdir(at("cache/trovex").c_str(), 0700), 0);
+    auto lock = name_index::IndexLock::take(index(), false);
+    ASSERT_TRUE(std::holds_alternative<name_index::IndexLock>(lock));
+    // A pipe that the caller leaves open in what it runs, as a launcher might.
+    int pipe_ends[2];
+    ASSERT_EQ(::pipe(pipe_ends), 0);
+    const ProgramRun run = trovex({"--background", "--wait", "--config-dir", at("config")});
+    ::close(pipe_ends[1]);
     EXPECT_EQ(run.exit_status, 0);
     EXPECT_EQ(run.error, "");
-    // The detached process makes the index on its own; the one started has ended.
-    while (!file_exists(index()) && std::chrono::steady_clock::now() - started < std::chrono::seconds(20))
+    pollfd reading{pipe_ends[0], POLLIN, 0};
+    ASSERT_EQ(::poll(&reading, 1, 5'000), 1) << "the detached refresh holds the caller's pipe";
+    char byte;
+    EXPECT_EQ(::read(pipe_ends[0], &byte, 1), 0);
+    ::close(pipe_ends[0]);
+    EXPECT_FALSE(file_exists(index()));
+
+    lock = name_index::RefreshUnderWay{};  // lets the lock go: the detached process makes the index on its own
+    const auto released = std::chrono::steady_clock::now();
+    while (!file_exists(index()) && std::chrono::steady_clock::now() - released < std::chrono::seconds(20))
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_TRUE(file_exists(index()));
 }

@@ -38,7 +38,7 @@ void read_everything(const IndexView& view) {
                 check(path.empty());
                 continue;
             }
-            check(entry.has_value() && path.size() < MAX_PATH_BYTES + MAX_NAME_BYTES);
+            check(entry.has_value() && path.size() < MAX_PATH_BYTES);
             check(path.ends_with(entry->name));
             if (!below_root) check(path.starts_with(view.root_path(*parent < view.root_count() ? *parent : 0)) ||
                                    *parent >= view.root_count());

@@ -261,6 +261,44 @@ TEST_F(SmallIndex, AReplacedIndexStaysWholeForItsReader) {
     EXPECT_EQ(std::get<MappedIndex>(replaced).view().entry_count(), before.size() + 1);
 }
 
+// An index of one chain of directories below the root "/", each named by one
+// of `names`, the last of which names a file.
+IndexContents chain_below_slash(const std::vector<std::string>& names) {
+    IndexContents contents;
+    contents.rules = encoded_rules(rules_for("/"));
+    contents.root_count = 1;
+    for (std::uint32_t at = 0; at < names.size(); ++at) {
+        DirectoryRecord directory{};
+        directory.naming_entry = at == 0 ? NO_ENTRY : at - 1;
+        directory.first_entry = at;
+        directory.state = static_cast<std::uint8_t>(DirectoryState::Listed);
+        contents.directories.push_back(directory);
+        contents.entries.push_back(static_cast<EntryRecord>(contents.names.size()));
+        contents.kinds.push_back(at + 1 < names.size() ? EntryKind::Directory : EntryKind::File);
+        contents.names.append(names[at]).push_back('\0');
+    }
+    return contents;
+}
+
+// Below "/" no slash is added after the root: a path of PATH_MAX less one byte
+// is whole, one byte more is past the bound.
+TEST(IndexPaths, ReadsAPathBelowTheRootSlashUpToTheBound) {
+    const TemporaryDirectory directory;
+    std::vector<std::string> names;
+    for (char letter = 'a'; letter < 'a' + 15; ++letter) names.emplace_back(MAX_NAME_BYTES, letter);
+    for (const std::size_t path_size : {MAX_PATH_BYTES - 1, MAX_PATH_BYTES}) {
+        names.emplace_back(path_size - 1 - 15 * (MAX_NAME_BYTES + 1), 'z');
+        std::string path;
+        for (const std::string& name : names) path.append("/").append(name);
+        ASSERT_EQ(path.size(), path_size);
+        const std::vector<std::string> lines = entry_lines(chain_below_slash(names), directory.file("index"));
+        names.pop_back();
+        const bool whole = std::find(lines.begin(), lines.end(), path + " file") != lines.end();
+        EXPECT_EQ(whole, path_size < MAX_PATH_BYTES) << path_size;
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "damaged"), whole ? 0 : 1) << path_size;
+    }
+}
+
 TEST(IndexFile, AnEmptyFileOrAFifoIsRefusedWithoutWaiting) {
     const TemporaryDirectory directory;
     directory.write("empty", "");

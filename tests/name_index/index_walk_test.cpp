@@ -218,5 +218,68 @@ TEST_F(FixtureTree, StartsAfreshFromADamagedPreviousIndex) {
     EXPECT_EQ(lines(refreshed.contents), lines(walked.contents));
 }
 
+// A chain of directories below `root`, each named by `length` bytes of a letter
+// of its own and holding a file "f", made and removed through descriptors, as
+// its paths pass PATH_MAX.
+class DeepChain {
+public:
+    DeepChain(const std::string& root, int depth, std::size_t length) {
+        descriptors_.push_back(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        for (int level = 0; level < depth; ++level) {
+            names_.emplace_back(length, static_cast<char>('a' + level));
+            if (::mkdirat(descriptors_.back(), names_.back().c_str(), 0755) != 0)
+                throw std::runtime_error("cannot make level " + std::to_string(level));
+            descriptors_.push_back(::openat(descriptors_.back(), names_.back().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            ::close(::openat(descriptors_.back(), "f", O_CREAT | O_WRONLY | O_CLOEXEC, 0644));
+        }
+    }
+    DeepChain(const DeepChain&) = delete;
+    DeepChain& operator=(const DeepChain&) = delete;
+    ~DeepChain() {
+        for (std::size_t level = names_.size(); level-- > 0;) {
+            ::unlinkat(descriptors_[level + 1], "f", 0);
+            ::close(descriptors_[level + 1]);
+            ::unlinkat(descriptors_[level], names_[level].c_str(), AT_REMOVEDIR);
+        }
+        ::close(descriptors_[0]);
+    }
+
+    const std::vector<std::string>& names() const { return names_; }
+
+private:
+    std::vector<int> descriptors_;
+    std::vector<std::string> names_;
+};
+
+TEST(IndexBounds, KeepsWhatLiesWithinThePathBoundAndCountsWhatIsLeftOut) {
+    const TemporaryDirectory directory;
+    const std::string root = directory.file("root");
+    make_directory(root);
+    const DeepChain chain(root, 24, 200);
+    std::vector<std::string> expected;
+    std::uint32_t left_out = 0;
+    std::string path = root;
+    for (const std::string& name : chain.names()) {
+        const std::string below = path + "/" + name;
+        if (below.size() >= MAX_PATH_BYTES) {
+            ++left_out;
+            break;
+        }
+        expected.push_back(below + " directory");
+        path = below;
+        if ((path + "/f").size() >= MAX_PATH_BYTES) {
+            ++left_out;
+        } else {
+            expected.push_back(path + "/f file");
+        }
+    }
+    std::sort(expected.begin(), expected.end());
+    ASSERT_GT(left_out, 0u);
+
+    const WalkResult walked = walk(rules_for(root), nullptr, {});
+    EXPECT_EQ(entry_lines(walked.contents, directory.file("index")), expected);
+    EXPECT_EQ(walked.counts.left_out, left_out);
+}
+
 }  // namespace
 }  // namespace trovex::name_index
