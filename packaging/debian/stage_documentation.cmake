@@ -42,7 +42,7 @@ string(APPEND debian_changelog "${trailer}")
 string(REGEX REPLACE "\n\n$" "\n" debian_changelog "${debian_changelog}")
 file(WRITE ${documentation}/changelog "${debian_changelog}")
 
-file(GLOB pages ${root}/usr/share/man/man1/*.1)
+file(GLOB pages ${root}/usr/share/man/man1/*.1 ${root}/usr/share/man/man5/*.5)
 foreach(file IN LISTS pages ITEMS ${documentation}/changelog)
   execute_process(COMMAND gzip -9nf ${file} COMMAND_ERROR_IS_FATAL ANY)
 endforeach()

@@ -20,6 +20,9 @@ struct Config {
     std::vector<std::string> find_roots = {"~"};
     std::vector<std::string> find_exclude = {};  // directory names never entered, at most FIND_EXCLUDE_MAX
     bool find_hidden = false;                    // names beginning with "." below a root are indexed
+    bool find = false;                           // names found in the index follow the first result
+    // The index's age past which an initialisation refreshes it; 0: never for its age alone.
+    std::size_t find_refresh_seconds = 120;
 
     bool operator==(const Config&) const = default;
 };
@@ -27,6 +30,7 @@ struct Config {
 inline constexpr std::size_t BROWSE_LIMIT_MAX = 1000;
 inline constexpr std::size_t FIND_ROOTS_MAX = 64;
 inline constexpr std::size_t FIND_EXCLUDE_MAX = 1024;
+inline constexpr std::size_t FIND_REFRESH_MAX = 31'536'000;  // a year
 
 // The name of the configuration file inside the configuration directory.
 inline constexpr std::string_view CONFIG_FILE_NAME = "trovex.obn";

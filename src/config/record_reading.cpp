@@ -57,14 +57,16 @@ struct RecordFields {
     bool find_roots_seen = false;
     bool find_exclude_seen = false;
     bool find_hidden_seen = false;
+    bool find_seen = false;
+    bool find_refresh_seen = false;
 
     // Marks `name` as read; false when it was read before.
     bool first_time(std::string_view name) {
         bool* seen = name == "prefix" ? &prefix_seen : name == "log" ? &log_seen : name == "browse" ? &browse_seen
                    : name == "browse_limit" ? &browse_limit_seen : name == "thumbnails" ? &thumbnails_seen
-                   : name == "find_roots" ? &find_roots_seen
-                   : name == "find_exclude" ? &find_exclude_seen : name == "find_hidden" ? &find_hidden_seen
-                   : nullptr;
+                   : name == "find_roots" ? &find_roots_seen : name == "find_exclude" ? &find_exclude_seen
+                   : name == "find_hidden" ? &find_hidden_seen : name == "find" ? &find_seen
+                   : name == "find_refresh" ? &find_refresh_seen : nullptr;
         if (seen == nullptr) return true;
         const bool first = !*seen;
         *seen = true;
@@ -118,7 +120,7 @@ bool read_optional_string(NotationReader& reader, std::optional<std::string>& lo
     return true;
 }
 
-bool read_boolean(NotationReader& reader, bool& value, std::string_view field) {
+bool read_boolean(NotationReader& reader, std::string_view name, bool& value) {
     for (const bool candidate : {true, false}) {
         const std::string_view word = candidate ? "true" : "false";
         if (reader.word_ahead(word)) {
@@ -127,14 +129,15 @@ bool read_boolean(NotationReader& reader, bool& value, std::string_view field) {
             return true;
         }
     }
-    return reader.fail_expected(joined({"`true` or `false` for `", field, "`"}));
+    return reader.fail_expected(joined({"`true` or `false` for `", name, "`"}));
 }
 
-// A decimal integer from 1 to BROWSE_LIMIT_MAX, "_" allowed among its digits.
-bool read_browse_limit(NotationReader& reader, std::size_t& limit) {
+// A decimal integer from `lowest` to `highest`, "_" allowed among its digits.
+bool read_bounded_integer(NotationReader& reader, std::string_view name, std::size_t lowest, std::size_t highest,
+                          std::size_t& result) {
     const std::size_t start = reader.offset();
-    const std::string expected =
-        joined({"an integer from 1 to ", std::to_string(BROWSE_LIMIT_MAX), " for `browse_limit`"});
+    const std::string bounds = joined({"from ", std::to_string(lowest), " to ", std::to_string(highest)});
+    const std::string expected = joined({"an integer ", bounds, " for `", name, "`"});
     if (!is_decimal_digit(reader.peek())) return reader.fail_expected(expected);
     if (!read_number(reader)) return false;
     const std::string_view written = reader.text().substr(start, reader.offset() - start);
@@ -144,13 +147,11 @@ bool read_browse_limit(NotationReader& reader, std::size_t& limit) {
         if (!is_decimal_digit(static_cast<unsigned char>(character))) {
             return reader.fail_at(start, joined({"expected ", expected, ", found `", written, "`"}));
         }
-        value = std::min<std::size_t>(value * 10 + static_cast<std::size_t>(character - '0'), BROWSE_LIMIT_MAX + 1);
+        value = std::min<std::size_t>(value * 10 + static_cast<std::size_t>(character - '0'), highest + 1);
     }
-    if (value < 1 || value > BROWSE_LIMIT_MAX) {
-        return reader.fail_at(start, joined({"`browse_limit` is `", written, "`; it must be from 1 to ",
-                                             std::to_string(BROWSE_LIMIT_MAX)}));
-    }
-    limit = value;
+    if (value < lowest || value > highest)
+        return reader.fail_at(start, joined({"`", name, "` is `", written, "`; it must be ", bounds}));
+    result = value;
     return true;
 }
 
@@ -198,13 +199,17 @@ bool read_find_roots(NotationReader& reader, std::vector<std::string>& roots) {
 }
 
 bool read_field_value(NotationReader& reader, std::string_view name, RecordFields& fields) {
-    if (name == "browse") return read_boolean(reader, fields.config.browse, name);
-    if (name == "thumbnails") return read_boolean(reader, fields.config.thumbnails, name);
-    if (name == "find_hidden") return read_boolean(reader, fields.config.find_hidden, name);
+    if (name == "browse") return read_boolean(reader, name, fields.config.browse);
+    if (name == "thumbnails") return read_boolean(reader, name, fields.config.thumbnails);
+    if (name == "find_hidden") return read_boolean(reader, name, fields.config.find_hidden);
     if (name == "find_roots") return read_find_roots(reader, fields.config.find_roots);
     if (name == "find_exclude")
         return read_string_list(reader, fields.config.find_exclude, name, FIND_EXCLUDE_MAX, excluded_name_problem);
-    if (name == "browse_limit") return read_browse_limit(reader, fields.config.browse_limit);
+    if (name == "browse_limit")
+        return read_bounded_integer(reader, name, 1, BROWSE_LIMIT_MAX, fields.config.browse_limit);
+    if (name == "find") return read_boolean(reader, name, fields.config.find);
+    if (name == "find_refresh")
+        return read_bounded_integer(reader, name, 0, FIND_REFRESH_MAX, fields.config.find_refresh_seconds);
     if (name == "prefix") {
         fields.config.prefix.clear();
         return read_string(reader, &fields.config.prefix, "a string for `prefix`");

@@ -1,5 +1,8 @@
 #include "selection/opener_run.hpp"
 
+#include <string>
+#include <vector>
+
 #include "common/common.hpp"
 #include "selection/opener_process.hpp"
 #include "logging/logging.hpp"
@@ -25,13 +28,23 @@ void RunFailure::append_to(std::string& out) const {
 }
 
 OpenerOutcome run_opener(std::string_view argument, std::chrono::milliseconds wait_limit) {
-    if (argument.find('\0') != std::string_view::npos) return RunFailure{std::nullopt};
-    // The child needs a NUL-terminated copy; the vector itself is the C library's
+    const std::string_view arguments[] = {OPENER_SUBCOMMAND, argument};
+    return run_opener_program(arguments, wait_limit);
+}
+
+OpenerOutcome run_opener_program(std::span<const std::string_view> arguments, std::chrono::milliseconds wait_limit) {
+    // The child needs NUL-terminated copies; the vector itself is the C library's
     // char* const[], which it does not write to.
-    std::string terminated_argument(argument);
-    char* const arguments[] = {const_cast<char*>(OPENER_PROGRAM), const_cast<char*>(OPENER_SUBCOMMAND),
-                               terminated_argument.data(), nullptr};
-    const posix::ChildOutcome outcome = posix::run_child(OPENER_PROGRAM, arguments, wait_limit);
+    std::vector<std::string> terminated;
+    terminated.reserve(arguments.size());
+    for (const std::string_view argument : arguments) {
+        if (argument.find('\0') != std::string_view::npos) return RunFailure{std::nullopt};
+        terminated.emplace_back(argument);
+    }
+    std::vector<char*> vector{const_cast<char*>(OPENER_PROGRAM)};
+    for (std::string& argument : terminated) vector.push_back(argument.data());
+    vector.push_back(nullptr);
+    const posix::ChildOutcome outcome = posix::run_child(OPENER_PROGRAM, vector.data(), wait_limit);
     if (const auto* failure = std::get_if<posix::SystemFailure>(&outcome)) return RunFailure{failure->error_number};
     if (std::holds_alternative<posix::ChildStatusUnknown>(outcome)) return OpenerStatusUnknown{};
     if (std::holds_alternative<posix::ChildStillRunning>(outcome)) return OpenerStillRunning{};

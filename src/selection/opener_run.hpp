@@ -4,6 +4,7 @@
 #include <array>
 #include <chrono>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -47,5 +48,9 @@ inline constexpr std::chrono::seconds OPENER_WAIT_LIMIT{5};
 // [launcher thread] Runs `trovex open <argument>` and waits for it to end, at
 // most `wait_limit`.
 OpenerOutcome run_opener(std::string_view argument, std::chrono::milliseconds wait_limit = OPENER_WAIT_LIMIT);
+
+// [any thread] Runs the opener utility, found as run_opener finds it, with
+// `arguments` after its name, and waits for it to end, at most `wait_limit`.
+OpenerOutcome run_opener_program(std::span<const std::string_view> arguments, std::chrono::milliseconds wait_limit);
 
 }  // namespace trovex

@@ -1,6 +1,7 @@
 // The configuration check a user runs: what it reports about the configuration
 // and about the plugin libraries, and how the program finds the directories and ends.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -13,6 +14,10 @@
 #include "config/config.hpp"
 #include "configuration_check.hpp"
 #include "failure_reporting.hpp"
+#include "finding_report.hpp"
+#include "name_index/index_file.hpp"
+#include "name_index/index_lock.hpp"
+#include "name_index/index_walk.hpp"
 #include "shell_command.hpp"
 #include "plugin_libraries.hpp"
 #include "common/terminal_quoting.hpp"
@@ -33,8 +38,41 @@ TEST(ConfigurationCheck, ReportsThePrefixAndTheJoinedLogPath) {
     EXPECT_EQ(outcome.exit_status, FILE_USED);
     EXPECT_EQ(outcome.report, directory.file("trovex.obn") +
                                   ": used\nprefix: \":o\"\nlog: " + directory.file("logs/plugin.txt") +
-                                  "\nbrowsing: off\nthumbnails: off\n");
+                                  "\nbrowsing: off\nthumbnails: off\nfinding: off\n");
     EXPECT_FALSE(file_exists(directory.file("logs/plugin.txt")));
+}
+
+TEST(ConfigurationCheck, ReportsTheIndexThatFindingSearches) {
+    const TemporaryDirectory home;
+    home.make_directory("found");
+    home.write("found/notes.txt", "");
+    ::setenv("HOME", home.path().c_str(), 1);
+    ::unsetenv("XDG_CACHE_HOME");
+    const std::string index = home.file(".cache/trovex/index");
+    const Config finding = std::get<Config>(parse_config("(prefix: \":o\", find: true, find_roots: [\"~/found\"])"));
+    const auto report = [&](const Config& config) { return finding_report(config, 0, home.path()); };
+
+    EXPECT_EQ(report(Config{}), "off");
+    EXPECT_EQ(report(finding),
+              "on, roots ~/found, index ~/.cache/trovex/index (none yet; the plugin's next start makes it)");
+    const name_index::IndexRules rules{{home.file("found")}, {}, false};
+    ASSERT_FALSE(name_index::make_private_directory(home.file(".cache/trovex")));
+    ASSERT_FALSE(name_index::replace_index_file(index, name_index::walk(rules, nullptr).contents));
+    const std::int64_t now = name_index::last_refresh(index).value() + 180'000'000'000;
+    EXPECT_EQ(finding_report(finding, now, home.path()),
+              "on, roots ~/found, index ~/.cache/trovex/index (1 entry, refreshed 3 minutes ago)");
+    Config other_roots = finding;
+    other_roots.find_hidden = true;
+    EXPECT_EQ(finding_report(other_roots, now, home.path()),
+              "on, roots ~/found, index ~/.cache/trovex/index (1 entry, refreshed 3 minutes ago; made from other "
+              "roots or rules, the plugin's next start makes a new one)");
+    home.write(".cache/trovex/index", std::string(200, 'x'));
+    EXPECT_EQ(report(finding), "on, roots ~/found, index ~/.cache/trovex/index (damaged: not an index file; the "
+                               "plugin's next start makes it anew)");
+    Config unset_root = finding;
+    unset_root.find_roots = {"$TROVEX_TEST_UNSET/x"};
+    ::unsetenv("TROVEX_TEST_UNSET");
+    EXPECT_EQ(report(unset_root).rfind("on, but no index can be made: find_roots: ", 0), 0u) << report(unset_root);
 }
 
 TEST(ConfigurationCheck, ReportsWhetherBrowsingIsOn) {
@@ -422,8 +460,8 @@ TEST(CheckProgram, TellsTheInterfaceOfEachLibraryInThePluginDirectories) {
 
     const ProgramRun used = run_check_program(environment, "");
     EXPECT_EQ(used.exit_status, 0) << used.output;
-    EXPECT_EQ(used.output.rfind(tree.file("home/.config/anyrun/trovex.obn") + ": used\nprefix: \":o\"\nlog: none\nbrowsing: off\nthumbnails: off\n" +
-                                    index + libraries, 0), 0u)
+    EXPECT_EQ(used.output.rfind(tree.file("home/.config/anyrun/trovex.obn") + ": used\nprefix: \":o\"\nlog: none\nbrowsing: off\n"
+                                    "thumbnails: off\nfinding: off\n" + index + libraries, 0), 0u)
         << used.output;
     EXPECT_NE(used.output.find("/usr/lib/anyrun"), std::string::npos) << used.output;
     EXPECT_NE(used.output.find("/etc/anyrun/plugins"), std::string::npos) << used.output;

@@ -36,10 +36,11 @@ std::string written_out(const trovex::Config& config) {
         text += "]";
     }
     if (config.find_hidden) text += ", find_hidden: true";
-    text += config.browse ? ", browse: true" : ", browse: false";
+    text += config.find ? ", find: true" : ", find: false";
+    text += ", find_refresh: " + std::to_string(config.find_refresh_seconds);
     text += config.thumbnails ? ", thumbnails: true" : ", thumbnails: false";
-    text += ", browse_limit: " + std::to_string(config.browse_limit);
-    return text + ")";
+    text += config.browse ? ", browse: true" : ", browse: false";
+    return text + ", browse_limit: " + std::to_string(config.browse_limit) + ")";
 }
 
 bool points_inside(const trovex::Malformed& malformed, std::string_view text) {

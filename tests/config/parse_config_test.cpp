@@ -354,8 +354,12 @@ TEST(FindFields, AreReadWithTheirDefaults) {
         Names roots;
         Names exclude;
         bool hidden;
+        bool find = false;
+        std::size_t refresh = 120;
     } cases[] = {
         {R"((prefix: ":o"))", {"~"}, {}, false},
+        {R"((prefix: ":o", find: true, find_refresh: 0))", {"~"}, {}, false, true, 0},
+        {R"((find_refresh: 31_536_000, prefix: ":o", find: false))", {"~"}, {}, false, false, 31'536'000},
         {R"((prefix: ":o", find_roots: ["~/Documents", "$WORK",], find_hidden: true))", {"~/Documents", "$WORK"}, {},
          true},
         {R"((prefix: ":o", find_exclude: ["node_modules", ".git"], find_roots: [r"/srv/a b"]))", {"/srv/a b"},
@@ -369,6 +373,8 @@ TEST(FindFields, AreReadWithTheirDefaults) {
         EXPECT_EQ(config.find_roots, test.roots) << test.text;
         EXPECT_EQ(config.find_exclude, test.exclude) << test.text;
         EXPECT_EQ(config.find_hidden, test.hidden) << test.text;
+        EXPECT_EQ(config.find, test.find) << test.text;
+        EXPECT_EQ(config.find_refresh_seconds, test.refresh) << test.text;
     }
 }
 
@@ -393,6 +399,14 @@ TEST(FindFields, RejectOtherValuesWhereTheyStand) {
          "1:31: `find_exclude` holds ``; each must be a directory name, without `/`"},
         {"(prefix: \":o\",\n find_hidden: 1)", "2:15: expected `true` or `false` for `find_hidden`, found `1`"},
         {R"((prefix: ":o", find_hidden: true, find_hidden: true))", "1:46: the field `find_hidden` is given twice"},
+        {R"((prefix: ":o", find: on))", "1:22: expected `true` or `false` for `find`, found `on`"},
+        {R"((prefix: ":o", find: true, find: true))", "1:32: the field `find` is given twice"},
+        {R"((prefix: ":o", find_refresh: 31536001))",
+         "1:30: `find_refresh` is `31536001`; it must be from 0 to 31536000"},
+        {"(prefix: \":o\",\n  find_refresh: 1e3)",
+         "2:17: expected an integer from 0 to 31536000 for `find_refresh`, found `1e3`"},
+        {R"((prefix: ":o", find_refresh: -1))",
+         "1:30: expected an integer from 0 to 31536000 for `find_refresh`, found `-1`"},
     };
     for (const auto& [text, failure] : cases) {
         const std::variant<Config, Malformed> result = parse_config(text);

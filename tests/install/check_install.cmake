@@ -9,7 +9,7 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${status}")
 endif()
 foreach(file IN ITEMS ${PLUGIN_DIR}/libtrovex.so ${PLUGIN_DIR}/libtrovex-0.1.so bin/trovex-check-config
-    share/man/man1/trovex-check-config.1 ${OPENER_UTILITY_FILES})
+    share/man/man1/trovex-check-config.1 share/man/man5/trovex.obn.5 ${OPENER_UTILITY_FILES})
   if(NOT EXISTS ${PREFIX}/${file})
     message(FATAL_ERROR "not installed: ${file}")
   endif()

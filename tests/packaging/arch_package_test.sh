@@ -52,7 +52,8 @@ usr/lib/anyrun/libtrovex-0.1.so
 usr/lib/anyrun/libtrovex.so
 usr/share/licenses/trovex/LICENSE
 usr/share/man/man1/trovex-check-config.1.gz
-usr/share/man/man1/trovex.1.gz"
+usr/share/man/man1/trovex.1.gz
+usr/share/man/man5/trovex.obn.5.gz"
 actual=$(bsdtar -tf "$package" | grep -v '/$' | sort)
 [ "$actual" = "$expected" ] || fail "the package holds
 $actual

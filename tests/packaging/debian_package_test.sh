@@ -43,7 +43,8 @@ expected="644 usr/lib/anyrun/libtrovex-0.1.so
 644 usr/share/doc/trovex/copyright
 644 usr/share/lintian/overrides/trovex
 644 usr/share/man/man1/trovex-check-config.1.gz
-644 usr/share/man/man1/trovex.1.gz"
+644 usr/share/man/man1/trovex.1.gz
+644 usr/share/man/man5/trovex.obn.5.gz"
 actual=$(cd "$root" && find . -type f -printf '%m %P\n' | sort -k 2)
 [ "$actual" = "$(sort -k 2 <<<"$expected")" ] || fail "the package holds
 $actual
@@ -54,7 +55,7 @@ if find "$root" -type d ! -perm 755 | grep .; then fail "directories without mod
 for binary in usr/lib/anyrun/libtrovex.so usr/lib/anyrun/libtrovex-0.1.so usr/bin/trovex usr/bin/trovex-check-config; do
   if readelf -S --wide "$root/$binary" | grep -E '\.(symtab|debug_[a-z]+) '; then fail "$binary is not stripped"; fi
 done
-gzip -t "$root"/usr/share/man/man1/*.gz "$root"/usr/share/doc/trovex/changelog.gz
+gzip -t "$root"/usr/share/man/man1/*.gz "$root"/usr/share/man/man5/*.gz "$root"/usr/share/doc/trovex/changelog.gz
 zcat "$root/usr/share/doc/trovex/changelog.gz" | head -n 1 | grep -qF "trovex ($version) " ||
   fail "the changelog does not begin with $version"
 

@@ -1,18 +1,28 @@
 #include "configuration_check.hpp"
 
+#include <time.h>
+
 #include <chrono>
 #include <variant>
 
 #include "common/common.hpp"
 #include "config/config.hpp"
+#include "finding_report.hpp"
 #include "log_access.hpp"
 #include "shown_path.hpp"
 #include "common/terminal_quoting.hpp"
+#include "selection/selection.hpp"
 #include "thumbnails/glib_names.hpp"
 #include "thumbnails/thumbnailer_bus.hpp"
 
 namespace trovex::check_config {
 namespace {
+
+std::int64_t now_nanoseconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
 
 // How long the check waits for a thumbnailer, which the bus may have to start.
 constexpr std::chrono::seconds THUMBNAILER_WAIT{3};
@@ -42,6 +52,8 @@ std::string used_report(const std::string& file, std::string_view directory, con
         .append(config.browse ? "on, at most " + std::to_string(config.browse_limit) + " entries" : "off")
         .append("\nthumbnails: ")
         .append(thumbnails_report(config))
+        .append("\nfinding: ")
+        .append(finding_report(config, now_nanoseconds(), home_directory()))
         .append("\n");
     return report;
 }

@@ -26,10 +26,12 @@ constexpr std::string_view USAGE =
     "Exit status: 0 the file is used, 1 it is not used, 2 a usage error,\n"
     "3 the file is used but its log cannot be opened, so the plugin will not start,\n"
     "4 the check itself failed (out of memory, or its report could not be written).\n"
-    "It also tells the state of the index of names that trovex index makes.\n"
+    "It also tells whether browsing and finding by name are on, and the state of the index\n"
+    "of names that trovex index makes.\n"
     "Then it lists the trovex libraries in anyrun's plugin directories with the launcher\n"
     "interface each one speaks, and what the `plugins` list of anyrun's configuration file\n"
-    "must name; this part does not change the exit status.\n";
+    "must name; this part does not change the exit status.\n"
+    "Every field of trovex.obn is described in trovex.obn(5).\n";
 
 int print_usage(std::FILE* stream, int exit_status) {
     std::fwrite(USAGE.data(), 1, USAGE.size(), stream);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <string>
 
 namespace launcher_sim {
 
@@ -17,7 +18,8 @@ std::optional<FakeOpener> FakeOpener::install() {
     {
         std::ofstream out(script);
         // NUL-separated, so that any argument survives the round trip.
-        out << "#!/bin/sh\nprintf '%s\\000' \"$@\" > '" << directory << "/command'\n";
+        out << "#!/bin/sh\nprintf '%s\\000' \"$@\" > '" << directory << "/command'\necho >> '" << directory
+            << "/runs'\n";
         if (!out) return std::nullopt;
     }
     if (chmod(script.c_str(), 0755) != 0) return std::nullopt;
@@ -25,6 +27,13 @@ std::optional<FakeOpener> FakeOpener::install() {
     const std::string search_path = directory + (path ? ":" + std::string(path) : "");
     setenv("PATH", search_path.c_str(), 1);
     return FakeOpener(directory);
+}
+
+std::size_t FakeOpener::runs() const {
+    std::ifstream in(directory_ + "/runs", std::ios::binary);
+    std::size_t lines = 0;
+    for (std::string line; std::getline(in, line);) ++lines;
+    return lines;
 }
 
 std::optional<std::vector<std::string>> FakeOpener::recorded_command() const {

@@ -2,6 +2,7 @@
 // records the command it was run with.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +13,9 @@ class FakeOpener {
 public:
     // Creates the script in a new temporary directory and puts it first on PATH.
     static std::optional<FakeOpener> install();
+
+    // How many times it ran.
+    std::size_t runs() const;
 
     // The argument vector of the last run ("trovex" first), if it ran.
     std::optional<std::vector<std::string>> recorded_command() const;

@@ -23,6 +23,7 @@
 #include "common/common.hpp"
 #include "common/terminal_quoting.hpp"
 #include "session.hpp"
+#include "unreaped_children.hpp"
 
 namespace {
 
@@ -40,7 +41,7 @@ constexpr char USAGE[] =
     "  --reset-config TEXT  a reset that first rewrites trovex.obn with TEXT\n"
     "  --move FROM TO     rename FROM to TO before the next reset, as log rotation does (relative to\n"
     "                     the configuration directory)\n"
-    "  --fake-opener      put a recording `trovex` first on PATH and show the command it ran\n"
+    "  --fake-opener      put a recording `trovex` first on PATH and show the last command it ran\n"
     "  --show-log PATH    print this log file after the run (relative to the configuration directory;\n"
     "                     repeat to print several)\n"
     "  --print-layout     print the plugin's type-layout graph and stop\n";
@@ -185,11 +186,17 @@ int run(const Options& options) {
     session.config_directory = *config_directory;
     std::vector<std::string> problems = run_session(plugin, session);
 
+    // Before the opener is asked what it ran, which may still be running.
+    const std::size_t zombies = unreaped_children(std::chrono::seconds(2));
+    std::printf("children left unreaped: %zu\n", zombies);
+    if (zombies) problems.push_back("the plugin left children that ended without being waited for");
+
     if (opener) {
         if (const auto command = opener->recorded_command()) {
             std::string shown;
             for (const std::string& word : *command) shown += (shown.empty() ? "" : " ") + trovex::quoted_keeping_bytes(word);
             std::printf("opener ran: %s\n", shown.c_str());
+            if (opener->runs() > 1) std::printf("opener ran %zu times\n", opener->runs());
         } else {
             std::printf("opener did not run\n");
         }

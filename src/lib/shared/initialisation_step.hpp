@@ -7,6 +7,7 @@
 
 #include "browsing/browsing.hpp"
 #include "config/config.hpp"
+#include "finding/finding.hpp"
 #include "logging/logging.hpp"
 
 namespace trovex {
@@ -19,6 +20,7 @@ struct State {
     // one naming another file (or the file now at that name) has a writer of its own.
     std::optional<LogGuard> log_guard;
     std::unique_ptr<browsing::Browser> browser;  // present when the Config turns browsing on
+    std::unique_ptr<finding::Finder> finder;     // present when the Config turns finding on
 };
 
 // [initialisation thread] Reads the configuration in `directory`, falling back

@@ -27,11 +27,12 @@ FfiVector matches_for(std::string_view query, const State* state) {
     if (state == nullptr) return empty_match_vector();
     const std::optional<QueryMatch> match = match_query(query, state->config.prefix);
     if (!match) return empty_match_vector();
+    // A typed text is browsed when it is an absolute path, and found by name
+    // when it is neither that nor an address: one of them at most has entries.
+    const auto deadline = std::chrono::steady_clock::now() + browsing::LISTING_WAIT;
     std::vector<browsing::BrowsedEntry> entries;
-    if (state->browser) {
-        entries = state->browser->entries_for(match->description,
-                                              std::chrono::steady_clock::now() + browsing::LISTING_WAIT);
-    }
+    if (state->browser) entries = state->browser->entries_for(match->description, deadline);
+    if (state->finder && entries.empty()) entries = state->finder->entries_for(match->description, deadline);
     return results_with_entries(match->title, match->description, std::move(entries));
 }
 

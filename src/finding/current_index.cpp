@@ -1,0 +1,51 @@
+#include "finding/current_index.hpp"
+
+#include <variant>
+
+#include "common/log_quoting.hpp"
+#include "logging/logging.hpp"
+
+namespace trovex::finding {
+
+std::shared_ptr<const LoadedIndex> CurrentIndex::get() {
+    const std::optional<name_index::FileIdentity> identity = name_index::file_identity(path_);
+    const std::lock_guard guard(lock_);
+    // A file gone for a moment is no reason to give up the mapping.
+    if (!identity || (loaded_ && loaded_->mapped.identity() == *identity)) return loaded_;
+    if (refused_ == identity) return nullptr;
+    return load(*identity);
+}
+
+std::shared_ptr<const LoadedIndex> CurrentIndex::load(const name_index::FileIdentity& identity) {
+    using Kind = name_index::IndexOpenFailure::Kind;
+    auto opened = name_index::MappedIndex::open(path_);
+    if (const auto* failure = std::get_if<name_index::IndexOpenFailure>(&opened)) {
+        if (failure->kind == Kind::Missing) return loaded_;
+        refuse_file(identity, failure->reason);
+        return nullptr;
+    }
+    auto& mapped = std::get<name_index::MappedIndex>(opened);
+    std::optional<IndexOutline> outline = outline_of(mapped.view());
+    if (!outline) {
+        refuse_file(identity, "its directories are damaged");
+        return nullptr;
+    }
+    // The file may have been replaced again since the stat: what was mapped is what counts.
+    loaded_ = std::make_shared<const LoadedIndex>(LoadedIndex{std::move(mapped), std::move(*outline)});
+    return loaded_;
+}
+
+void CurrentIndex::refuse_file(const name_index::FileIdentity& identity, std::string_view reason) {
+    refused_ = identity;
+    loaded_.reset();
+    emit_event(LogLevel::Error, "The index of names cannot be used: ", QuotedText{path_}, ": ", reason,
+               "; finding shows nothing until trovex index makes it anew");
+}
+
+void CurrentIndex::refuse(const LoadedIndex& index, std::string_view reason) {
+    const std::lock_guard guard(lock_);
+    if (loaded_.get() != &index) return;
+    refuse_file(index.mapped.identity(), reason);
+}
+
+}  // namespace trovex::finding

@@ -1,0 +1,87 @@
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "common/common.hpp"
+#include "finding/finding.hpp"
+#include "finding/index_search.hpp"
+#include "finding/search_words.hpp"
+#include "name_index/index_location.hpp"
+#include "selection/selection.hpp"
+#include "selection/trimming.hpp"
+
+namespace trovex::finding {
+namespace {
+
+bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+bool is_scheme_character(char c) {
+    return is_ascii_letter(c) || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
+}
+
+// Whether `text` begins with a scheme and a colon, as an address does.
+bool is_address(std::string_view text) {
+    if (text.empty() || !is_ascii_letter(text.front())) return false;
+    const std::size_t colon = text.find(':');
+    if (colon == std::string_view::npos) return false;
+    for (std::size_t at = 1; at < colon; ++at)
+        if (!is_scheme_character(text[at])) return false;
+    return true;
+}
+
+// Only an entry that is no longer there is left out: one that merely cannot
+// be looked at is still worth showing.
+bool vanished(const std::string& path) {
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) != 0 && (errno == ENOENT || errno == ENOTDIR);
+}
+
+}  // namespace
+
+bool is_found_by_name(std::string_view text) { return !text.starts_with('/') && !is_address(text); }
+
+Finder::Finder(std::size_t limit, std::string index_path, std::optional<std::string> home,
+               const browsing::TypeIcons& icons)
+    : limit_(limit), home_(std::move(home)), icons_(icons), index_(std::move(index_path)) {}
+
+std::vector<browsing::BrowsedEntry> Finder::entries_for(std::string_view typed,
+                                                        std::chrono::steady_clock::time_point deadline) {
+    std::vector<browsing::BrowsedEntry> entries;
+    const std::string_view trimmed = trim_white_space(typed);
+    // An unset variable leaves a selection's text as typed, and so the words.
+    const ExpansionResult expansion = expand_argument(trimmed);
+    const std::string_view text = expansion.succeeded() ? expansion.text() : trimmed;
+    if (!is_found_by_name(text)) return entries;
+    const std::vector<SearchWord> words = search_words(text);
+    if (words.empty()) return entries;
+    const std::shared_ptr<const LoadedIndex> index = index_.get();
+    if (!index) return entries;
+    const SearchOutcome found = search_index(index->mapped.view(), index->outline, words, limit_, deadline);
+    if (found.damaged) {
+        index_.refuse(*index, "its entries are damaged");
+        return entries;
+    }
+    entries.reserve(found.entries.size());
+    for (const std::uint32_t entry : found.entries)
+        if (std::optional<browsing::BrowsedEntry> shown = shown_entry(index->mapped.view(), entry))
+            entries.push_back(std::move(*shown));
+    return entries;
+}
+
+std::optional<browsing::BrowsedEntry> Finder::shown_entry(const name_index::IndexView& view,
+                                                          std::uint32_t entry) const {
+    const std::optional<name_index::IndexEntry> named = view.entry(entry);
+    browsing::BrowsedEntry shown;
+    if (!named || !view.append_path(entry, shown.path) || vanished(shown.path)) return std::nullopt;
+    const bool is_directory = named->kind == name_index::EntryKind::Directory;
+    utf8::append_replacing_invalid(shown.title, named->name);
+    utf8::append_replacing_invalid(shown.description, name_index::home_form(shown.path, home_));
+    if (is_directory) {
+        shown.title.push_back('/');
+        shown.description.push_back('/');
+    }
+    shown.icon = icons_.icon_for(named->name, is_directory);
+    return shown;
+}
+
+}  // namespace trovex::finding

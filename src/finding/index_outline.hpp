@@ -1,0 +1,26 @@
+// What a search needs of an index beyond its file: each directory's parent and
+// each entry's depth below its root, made once per index in one pass over its
+// directories, which also checks that they form a tree.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "name_index/index_view.hpp"
+
+namespace trovex::finding {
+
+// Deeper entries rank as this deep.
+inline constexpr std::uint8_t DEEPEST = 255;
+
+struct IndexOutline {
+    std::vector<std::uint32_t> directory_parent;  // a root's is its own number
+    std::vector<name_index::IndexRange> directory_entries;
+    std::vector<std::uint8_t> entry_depth;        // 1 for an entry of a root
+};
+
+// The outline of `view`; nothing when its directories are damaged.
+std::optional<IndexOutline> outline_of(const name_index::IndexView& view);
+
+}  // namespace trovex::finding

@@ -1,0 +1,298 @@
+#include "finding/index_search.hpp"
+
+#include <algorithm>
+#include <string>
+
+#include "finding/entry_ranking.hpp"
+#include "finding/name_scan.hpp"
+#include "finding/word_occurrence.hpp"
+
+namespace trovex::finding {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using name_index::EntryKind;
+using name_index::IndexView;
+
+// How many names or directories pass between two looks at the clock.
+constexpr unsigned CLOCK_EVERY = 1024;
+
+bool is_ascii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
+}
+
+// An entry whose name holds a part.
+struct Hit {
+    std::uint32_t entry;
+    Occurrence occurrence;
+    std::uint8_t length;
+};
+
+// The parts' hits, each list in the order of the entries.
+struct PartHits {
+    std::vector<std::vector<Hit>> hits;
+    std::uint32_t complete_below;  // the entries before this one were all looked at
+    bool damaged = false;
+};
+
+RankKey key_of(const IndexView& view, const IndexOutline& outline, std::uint32_t entry, MatchClass match_class,
+               bool inexact, std::uint8_t length) {
+    return {match_class, inexact, view.kind(entry) != EntryKind::Directory, outline.entry_depth[entry], length, entry};
+}
+
+MatchClass class_of(std::uint8_t flags) {
+    if (flags & AT_NAME_START) return MatchClass::NameStart;
+    return (flags & AT_WORD_START) ? MatchClass::WordStarts : MatchClass::InName;
+}
+
+// For a text of one word, its matches are ranked while the names are looked
+// through, and a name that could not be kept is not looked at closely.
+struct RankingAsFound {
+    const IndexOutline& outline;
+    BestEntries& best;
+};
+
+// Looks through every name for `part`; stops at `deadline`.
+bool find_part(const IndexView& view, const browsing::FragmentForms& part, Clock::time_point deadline,
+               OccurrenceFinder& finder, std::vector<Hit>& hits, std::uint32_t& complete_below,
+               const RankingAsFound* ranking) {
+    const std::string_view form = part.exact_only ? part.exact : part.caseless;
+    NameScan scan(view.names(), is_ascii(form) ? form : std::string_view(), !part.exact_only);
+    const char* const names = view.names().data();
+    unsigned looked_at = 0;
+    while (const std::optional<NameScan::Candidate> candidate = scan.next()) {
+        if (++looked_at % CLOCK_EVERY == 0 && Clock::now() >= deadline) {
+            complete_below = std::min(complete_below, candidate->number);
+            return true;
+        }
+        const std::optional<name_index::IndexEntry> entry = view.entry(candidate->number);
+        // The names' NULs must count the entries as their records do.
+        const std::size_t start = entry ? static_cast<std::size_t>(entry->name.data() - names) : 0;
+        if (!entry || candidate->inside < start || candidate->inside >= start + entry->name.size()) return false;
+        const auto length = static_cast<std::uint8_t>(entry->name.size());
+        if (ranking && ranking->best.size() > 0) {
+            const MatchClass hopeful = candidate->inside == start ? MatchClass::NameStart : MatchClass::WordStarts;
+            if (!ranking->best.would_keep(key_of(view, ranking->outline, candidate->number, hopeful, false, length)))
+                continue;
+        }
+        const Occurrence occurrence = finder.find(entry->name, part);
+        if (!(occurrence.matching & IN_NAME)) continue;
+        hits.push_back({candidate->number, occurrence, length});
+        if (ranking) {
+            const MatchClass match_class = class_of(occurrence.matching);
+            const bool inexact = !(occurrence.exact & IN_NAME) || class_of(occurrence.exact) != match_class;
+            ranking->best.consider(key_of(view, ranking->outline, candidate->number, match_class, inexact, length));
+        }
+    }
+    return true;
+}
+
+PartHits find_parts(const IndexView& view, const std::vector<NamePart>& parts, Clock::time_point deadline,
+                    const RankingAsFound* ranking) {
+    PartHits found{std::vector<std::vector<Hit>>(parts.size()), view.entry_count()};
+    OccurrenceFinder finder;
+    for (std::size_t index = 0; index < parts.size(); ++index) {
+        if (Clock::now() >= deadline) {
+            found.complete_below = 0;
+            break;
+        }
+        if (!find_part(view, parts[index].word.forms, deadline, finder, found.hits[index], found.complete_below,
+                       ranking)) {
+            found.damaged = true;
+            break;
+        }
+    }
+    return found;
+}
+
+// The parts whose names hold an entry, asked for in the order of the entries.
+class NameMasks {
+public:
+    explicit NameMasks(const PartHits& found) : found_(found), next_(found.hits.size(), 0) {}
+
+    struct Masks {
+        std::uint32_t matching = 0;
+        std::uint32_t exact = 0;
+        const Hit* hits[MAX_WORDS] = {};  // for each part, its hit of the entry
+    };
+
+    Masks of(std::uint32_t entry) {
+        Masks masks;
+        for (std::size_t part = 0; part < next_.size(); ++part) {
+            const std::vector<Hit>& hits = found_.hits[part];
+            std::size_t& next = next_[part];
+            while (next < hits.size() && hits[next].entry < entry) ++next;
+            if (next == hits.size() || hits[next].entry != entry) continue;
+            masks.matching |= 1u << part;
+            if (hits[next].occurrence.exact & IN_NAME) masks.exact |= 1u << part;
+            masks.hits[part] = &hits[next];
+        }
+        return masks;
+    }
+
+private:
+    const PartHits& found_;
+    std::vector<std::size_t> next_;
+};
+
+std::uint32_t all_of(std::size_t parts) { return parts == 32 ? ~0u : (1u << parts) - 1; }
+
+// The class of an entry whose name holds every word, by the flags of `pick`.
+template <class Pick>
+std::optional<MatchClass> class_in_name(const NameMasks::Masks& masks, std::size_t words, Pick pick) {
+    bool each_at_word_start = true;
+    for (std::size_t word = 0; word < words; ++word) {
+        const std::uint8_t flags = pick(masks.hits[word]->occurrence);
+        if (!(flags & IN_NAME)) return std::nullopt;
+        each_at_word_start = each_at_word_start && (flags & AT_WORD_START);
+    }
+    if (pick(masks.hits[0]->occurrence) & AT_NAME_START) return MatchClass::NameStart;
+    return each_at_word_start ? MatchClass::WordStarts : MatchClass::InName;
+}
+
+// Ranks the entries whose own names hold every word; gives how many there are.
+std::size_t rank_in_names(const IndexView& view, const IndexOutline& outline, const PartHits& found,
+                          BestEntries& best) {
+    const std::size_t words = found.hits.size();
+    // Every entry that matches is in the shortest list.
+    const auto shortest = std::min_element(found.hits.begin(), found.hits.end(),
+                                           [](const auto& a, const auto& b) { return a.size() < b.size(); });
+    NameMasks masks_of(found);
+    std::size_t matches = 0;
+    for (const Hit& hit : *shortest) {
+        if (hit.entry >= found.complete_below) break;
+        const NameMasks::Masks masks = masks_of.of(hit.entry);
+        if (masks.matching != all_of(words)) continue;
+        ++matches;
+        const auto match_class = class_in_name(masks, words, [](const Occurrence& o) { return o.matching; });
+        const RankKey hopeful = key_of(view, outline, hit.entry, *match_class, false, hit.length);
+        if (!best.would_keep(hopeful)) continue;
+        const auto exact_class = class_in_name(masks, words, [](const Occurrence& o) { return o.exact; });
+        best.consider(key_of(view, outline, hit.entry, *match_class, exact_class != match_class, hit.length));
+    }
+    return matches;
+}
+
+// The words that hold "/", checked on a path below its root.
+class PathCheck {
+public:
+    explicit PathCheck(const std::vector<SearchWord>& words) {
+        for (const SearchWord& word : words)
+            if (word.text.find('/') != std::string::npos) spanning_.push_back(&word.forms);
+    }
+
+    bool needed() const { return !spanning_.empty(); }
+
+    // Whether `entry`'s path holds every such word, and whether in exact case.
+    struct Outcome {
+        bool holds;
+        bool exact;
+    };
+    Outcome check(const IndexView& view, std::uint32_t entry) {
+        path_.clear();
+        if (!view.append_path(entry, path_, true)) return {false, false};
+        const std::string exact_form(writer_.form(path_, false));
+        const std::string_view caseless_form = writer_.form(path_, true);
+        Outcome outcome{true, true};
+        for (const browsing::FragmentForms* word : spanning_) {
+            const bool exact = form_holds(exact_form, word->exact);
+            if (!exact && (word->exact_only || !form_holds(caseless_form, word->caseless))) return {false, false};
+            outcome.exact = outcome.exact && exact;
+        }
+        return outcome;
+    }
+
+private:
+    std::vector<const browsing::FragmentForms*> spanning_;
+    browsing::FormWriter writer_;
+    std::string path_;
+};
+
+struct DirectoryMasks {
+    std::vector<std::uint32_t> matching;
+    std::vector<std::uint32_t> exact;
+};
+
+// The parts that the names of each directory's path below its root hold.
+std::optional<DirectoryMasks> directory_masks(const IndexView& view, const IndexOutline& outline,
+                                              const PartHits& found) {
+    const std::uint32_t directories = view.directory_count();
+    DirectoryMasks masks{std::vector<std::uint32_t>(directories, 0), std::vector<std::uint32_t>(directories, 0)};
+    NameMasks masks_of(found);
+    for (std::uint32_t index = view.root_count(); index < directories; ++index) {
+        const std::optional<name_index::IndexDirectory> directory = view.directory(index);
+        if (!directory) return std::nullopt;
+        const NameMasks::Masks named = masks_of.of(directory->naming_entry);
+        const std::uint32_t parent = outline.directory_parent[index];
+        masks.matching[index] = masks.matching[parent] | named.matching;
+        masks.exact[index] = masks.exact[parent] | named.exact;
+    }
+    return masks;
+}
+
+// Ranks the entries that some words match only in their directories' names.
+bool rank_in_paths(const IndexView& view, const IndexOutline& outline, const std::vector<SearchWord>& words,
+                   const PartHits& found, Clock::time_point deadline, BestEntries& best) {
+    const std::optional<DirectoryMasks> directories = directory_masks(view, outline, found);
+    if (!directories) return false;
+    const std::uint32_t all = all_of(found.hits.size());
+    PathCheck path_check(words);
+    NameMasks masks_of(found);
+    for (std::uint32_t index = 0; index < view.directory_count(); ++index) {
+        if (index % CLOCK_EVERY == 0 && Clock::now() >= deadline) break;
+        const std::uint32_t above = directories->matching[index];
+        if (above == 0) continue;
+        const name_index::IndexRange entries = outline.directory_entries[index];
+        for (std::uint32_t entry = entries.first; entry < entries.first + entries.count; ++entry) {
+            const NameMasks::Masks own = masks_of.of(entry);
+            // An entry whose own name holds every word was ranked by its name.
+            if ((above | own.matching) != all || (!path_check.needed() && own.matching == all)) continue;
+            bool inexact = (directories->exact[index] | own.exact) != all;
+            if (!best.would_keep(key_of(view, outline, entry, MatchClass::InPath, false, 0))) continue;
+            if (path_check.needed()) {
+                const PathCheck::Outcome checked = path_check.check(view, entry);
+                if (!checked.holds) continue;
+                inexact = inexact || !checked.exact;
+            }
+            const std::optional<name_index::IndexEntry> named = view.entry(entry);
+            if (!named) return false;
+            best.consider(key_of(view, outline, entry, MatchClass::InPath, inexact,
+                                 static_cast<std::uint8_t>(named->name.size())));
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+SearchOutcome search_index(const IndexView& view, const IndexOutline& outline, const std::vector<SearchWord>& words,
+                           std::size_t limit, Clock::time_point deadline) {
+    SearchOutcome outcome;
+    const std::vector<NamePart> parts = name_parts(words);
+    if (parts.empty() || limit == 0) return outcome;
+    BestEntries best(view, limit);
+    const bool spanning = parts.size() != words.size() ||
+                          std::any_of(words.begin(), words.end(),
+                                      [](const SearchWord& word) { return word.text.find('/') != std::string::npos; });
+    const RankingAsFound as_found{outline, best};
+    const RankingAsFound* ranking = parts.size() == 1 && !spanning ? &as_found : nullptr;
+    const PartHits found = find_parts(view, parts, deadline, ranking);
+    if (found.damaged) return {{}, true};
+    // Entries of the last class are looked for only when the others are too few.
+    std::size_t in_names = 0;
+    if (ranking) {
+        in_names = best.size() == limit ? limit : found.hits[0].size();
+    } else if (!spanning) {
+        in_names = rank_in_names(view, outline, found, best);
+    }
+    // A part that no name holds leaves nothing for the directories' names to complete.
+    const bool each_part_found = std::none_of(found.hits.begin(), found.hits.end(),
+                                              [](const std::vector<Hit>& hits) { return hits.empty(); });
+    if (each_part_found && in_names < limit && found.complete_below == view.entry_count() && Clock::now() < deadline &&
+        !rank_in_paths(view, outline, words, found, deadline, best))
+        return {{}, true};
+    outcome.entries = best.take_in_order();
+    return outcome;
+}
+
+}  // namespace trovex::finding

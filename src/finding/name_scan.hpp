@@ -1,0 +1,49 @@
+// A pass over an index's names, each ended by a NUL, for the ones that may hold
+// a word: those that hold its ASCII form (without case, or in exact case), and
+// those that hold a byte outside ASCII, which only their forms can tell about.
+// Sixteen bytes are looked at a time; only the names that it lets through are
+// looked at closely.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace trovex::finding {
+
+class NameScan {
+public:
+    // A scan of `names` for `needle`, ASCII bytes, compared without case when
+    // `caseless`; an empty needle lets through only the names outside ASCII.
+    NameScan(std::string_view names, std::string_view needle, bool caseless);
+
+    // A name let through: its number among the names (counted by their NULs),
+    // and the offset of a byte inside it.
+    struct Candidate {
+        std::uint32_t number;
+        std::size_t inside;
+    };
+
+    // The next name let through, after which the scan goes on with the name
+    // after it; nothing at the end.
+    std::optional<Candidate> next();
+
+    // How far the scan has come: the number of the next name it looks at.
+    std::uint32_t names_passed() const { return number_; }
+
+private:
+    bool lets_through(std::size_t at) const;
+    std::optional<Candidate> candidate_at(std::size_t at, std::uint32_t number);
+
+    std::string_view names_;
+    unsigned char first_ = 0;
+    unsigned char second_ = 0;
+    unsigned char first_case_ = 0;   // 0x20 where the byte is a letter compared without case
+    unsigned char second_case_ = 0;
+    std::size_t needle_size_ = 0;
+    std::size_t at_ = 0;             // where the scan goes on
+    std::uint32_t number_ = 0;       // the number of the name that holds at_
+};
+
+}  // namespace trovex::finding

@@ -1,0 +1,141 @@
+#include "finding/word_occurrence.hpp"
+
+#include <algorithm>
+#include <optional>
+
+#include "common/character_properties.hpp"
+#include "common/common.hpp"
+
+namespace trovex::finding {
+namespace {
+
+bool is_ascii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
+}
+
+char ascii_lower(char byte) { return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte + 32) : byte; }
+bool is_ascii_lower(char32_t c) { return c >= 'a' && c <= 'z'; }
+bool is_ascii_upper(char32_t c) { return c >= 'A' && c <= 'Z'; }
+
+bool is_letter_or_digit(char32_t c) {
+    if (c < 0x80) return is_ascii_lower(c) || is_ascii_upper(c) || (c >= '0' && c <= '9');
+    return c != '_' && unicode::is_name_character(c);
+}
+
+bool is_upper(char32_t c) {
+    if (c < 0x80) return is_ascii_upper(c);
+    std::string encoded;
+    utf8::append_code_point(encoded, c);
+    return browsing::has_upper_case(encoded);
+}
+
+bool is_lower(char32_t c) {
+    if (c < 0x80) return is_ascii_lower(c);
+    return is_letter_or_digit(c) && !(c >= '0' && c <= '9') && !is_upper(c);
+}
+
+// Whether a word of a name begins with `current`, after `previous`; a byte
+// that is not UTF-8 is no letter (nullopt).
+bool begins_word(std::optional<char32_t> previous, std::optional<char32_t> current) {
+    if (!previous || !is_letter_or_digit(*previous)) return true;
+    return current && is_lower(*previous) && is_upper(*current);
+}
+
+std::uint8_t ascii_occurrences(std::string_view name, std::string_view needle, bool caseless) {
+    std::uint8_t flags = 0;
+    if (needle.empty() || needle.size() > name.size()) return 0;
+    for (std::size_t at = 0; at + needle.size() <= name.size(); ++at) {
+        bool equal = true;
+        for (std::size_t k = 0; k < needle.size() && equal; ++k)
+            equal = (caseless ? ascii_lower(name[at + k]) : name[at + k]) == needle[k];
+        if (!equal) continue;
+        flags |= IN_NAME;
+        if (at == 0) flags |= AT_NAME_START | AT_WORD_START;
+        if (at > 0 && begins_word(static_cast<unsigned char>(name[at - 1]), static_cast<unsigned char>(name[at])))
+            flags |= AT_WORD_START;
+        if (flags & AT_WORD_START) break;  // nothing more to learn
+    }
+    return flags;
+}
+
+// Whether a character's forms may hold ASCII although it is not ASCII: the
+// Latin letters, ligatures and symbols whose decomposition or folding gives
+// ASCII lie in these blocks (the word occurrence test checks every code point).
+bool may_give_ascii(char32_t c) {
+    return c < 0x380 || (c >= 0x1E00 && c < 0x2000) || (c >= 0x2100 && c < 0x2150) || (c >= 0x2260 && c < 0x2270) ||
+           (c >= 0xFB00 && c < 0xFB50);
+}
+
+// Whether the forms of `name`, which is not ASCII, hold ASCII only where its
+// bytes do.
+bool ascii_only_as_written(std::string_view name) {
+    while (!name.empty()) {
+        const utf8::Decoded decoded = utf8::decode_first(name);
+        if (decoded.well_formed && decoded.code_point >= 0x80 && may_give_ascii(decoded.code_point)) return false;
+        name.remove_prefix(decoded.length);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool may_give_ascii_form(char32_t code_point) { return may_give_ascii(code_point); }
+
+bool form_holds(std::string_view form, std::string_view needle) {
+    if (needle.empty()) return true;
+    for (std::size_t at = form.find(needle); at != std::string_view::npos; at = form.find(needle, at + 1)) {
+        const std::size_t end = at + needle.size();
+        if ((end == form.size() || form[end] != browsing::CONTINUING) && (at == 0 || form[at - 1] != browsing::NOT_UTF8))
+            return true;
+    }
+    return false;
+}
+
+std::uint8_t OccurrenceFinder::in_forms(std::string_view name, std::string_view form, std::string_view needle,
+                                        bool caseless) {
+    if (!form_holds(form, needle)) return 0;
+    std::uint8_t flags = IN_NAME;
+    if (browsing::begins_with(form, needle)) return flags | AT_NAME_START | AT_WORD_START;
+    // A word can begin only at a character that begins a combining sequence,
+    // whose form is the end of the name's.
+    std::optional<char32_t> previous;
+    for (std::size_t at = 0; at < name.size();) {
+        const utf8::Decoded decoded = utf8::decode_first(name.substr(at));
+        const std::optional<char32_t> current =
+            decoded.well_formed ? std::optional<char32_t>(decoded.code_point) : std::nullopt;
+        if (at > 0 && begins_word(previous, current) &&
+            browsing::begins_with(suffix_writer_.form(name.substr(at), caseless), needle))
+            return flags | AT_WORD_START;
+        previous = current;
+        at += decoded.length;
+    }
+    return flags;
+}
+
+Occurrence OccurrenceFinder::find(std::string_view name, const browsing::FragmentForms& word) {
+    Occurrence occurrence;
+    if (is_ascii(name)) {
+        // The forms of an ASCII name are its bytes, in lower case without case.
+        occurrence.exact = is_ascii(word.exact) ? ascii_occurrences(name, word.exact, false) : 0;
+        if (word.exact_only) {
+            occurrence.matching = occurrence.exact;
+        } else {
+            occurrence.matching = is_ascii(word.caseless) ? ascii_occurrences(name, word.caseless, true) : 0;
+        }
+        return occurrence;
+    }
+    // Most names outside ASCII cannot hold an ASCII word but where their bytes do.
+    const std::string_view needle = word.exact_only ? word.exact : word.caseless;
+    if (is_ascii(needle) && ascii_occurrences(name, needle, !word.exact_only) == 0 && ascii_only_as_written(name))
+        return occurrence;
+    // An exact occurrence is one without case too.
+    if (!word.exact_only) {
+        occurrence.matching = in_forms(name, writer_.form(name, true), word.caseless, true);
+        if (occurrence.matching == 0) return occurrence;
+    }
+    occurrence.exact = in_forms(name, writer_.form(name, false), word.exact, false);
+    if (word.exact_only) occurrence.matching = occurrence.exact;
+    return occurrence;
+}
+
+}  // namespace trovex::finding

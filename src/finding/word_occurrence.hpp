@@ -1,0 +1,44 @@
+// Where a word occurs in a name: anywhere, at its start, at the start of one of
+// its words; by canonical caseless matching and in exact case.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "browsing/name_forms.hpp"
+#include "finding/search_words.hpp"
+
+namespace trovex::finding {
+
+enum OccurrenceFlags : std::uint8_t {
+    IN_NAME = 1,
+    AT_NAME_START = 2,
+    AT_WORD_START = 4,  // after a character that is not a letter or digit, or at a change from lower to upper case
+};
+
+struct Occurrence {
+    std::uint8_t matching = 0;  // as the word's smart case asks: without case for a word in lower case
+    std::uint8_t exact = 0;     // in exact case (canonical equivalence still counts)
+};
+
+// Makes the forms of names, keeping its memory from one name to the next.
+class OccurrenceFinder {
+public:
+    // Where `word` occurs in `name`.
+    Occurrence find(std::string_view name, const browsing::FragmentForms& word);
+
+private:
+    std::uint8_t in_forms(std::string_view name, std::string_view form, std::string_view needle, bool caseless);
+
+    browsing::FormWriter writer_;
+    browsing::FormWriter suffix_writer_;
+};
+
+// Whether the forms of `code_point`, which is not ASCII, may hold ASCII bytes.
+bool may_give_ascii_form(char32_t code_point);
+
+// Whether `needle`, a form, occurs in `form` where matching may begin and end:
+// not inside a combining sequence, not inside a byte that is not UTF-8.
+bool form_holds(std::string_view form, std::string_view needle);
+
+}  // namespace trovex::finding

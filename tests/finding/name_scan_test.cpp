@@ -1,0 +1,55 @@
+// The pass over the names: which names it lets through, numbered right across
+// blocks of sixteen bytes, the counts of many blocks and the bytes at the end.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "finding/name_scan.hpp"
+
+namespace trovex::finding {
+namespace {
+
+std::string names_of(const std::vector<std::string>& names) {
+    std::string joined;
+    for (const std::string& name : names) joined.append(name).push_back('\0');
+    return joined;
+}
+
+std::vector<std::uint32_t> let_through(const std::string& names, std::string_view needle, bool caseless) {
+    NameScan scan(names, needle, caseless);
+    std::vector<std::uint32_t> numbers;
+    while (const auto candidate = scan.next()) {
+        EXPECT_NE(names[candidate->inside], '\0');
+        numbers.push_back(candidate->number);
+    }
+    return numbers;
+}
+
+TEST(NameScan, LetsThroughTheNamesThatMayHoldTheNeedle) {
+    std::vector<std::string> many(4000, "photo.png");
+    many.push_back("Invoice.pdf");
+    const std::vector<std::string> straddling = {"0123456789abcd", "xin", "voice", "0123456789abcdin", "k"};
+    const struct {
+        const char* name;
+        std::vector<std::string> names;
+        std::string needle;
+        bool caseless;
+        std::vector<std::uint32_t> through;
+    } cases[] = {
+        {"without_case", {"notes", "NOTES.txt", "other", "a-Notes"}, "no", true, {0, 1, 3}},
+        {"exact", {"notes", "NOTES.txt", "other", "a-Notes"}, "No", false, {3}},
+        {"only_the_first_byte_of_a_one_byte_needle", {"abc", "xyz", "zz"}, "z", true, {1, 2}},
+        {"outside_ascii_always", {"abc", "caf\xc3\xa9", "\xff", "abd"}, "zz", true, {1, 2}},
+        {"only_outside_ascii_for_an_empty_needle", {"abc", "\xe6\x9d\xb1", "d"}, "", true, {1}},
+        {"a_needle_across_two_blocks", straddling, "in", true, {1, 3}},
+        {"a_needle_in_the_last_bytes", {"0123456789", "abcdefgh", "xyzzy", "in"}, "in", true, {3}},
+        {"a_letter_and_its_other_case_only", {"@", "`", "[", "{"}, "`", true, {1}},
+        {"after_many_blocks", many, "inv", true, {4000}},
+    };
+    for (const auto& test : cases)
+        EXPECT_EQ(let_through(names_of(test.names), test.needle, test.caseless), test.through) << test.name;
+}
+
+}  // namespace
+}  // namespace trovex::finding

@@ -1,0 +1,73 @@
+// Where a word occurs in a name, by the smart case and canonical caseless
+// matching of browsing: at the name's start, at a word's start, anywhere.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "common/common.hpp"
+#include "finding/word_occurrence.hpp"
+
+namespace trovex::finding {
+namespace {
+
+constexpr std::uint8_t IN = IN_NAME;
+constexpr std::uint8_t WORD = IN_NAME | AT_WORD_START;
+constexpr std::uint8_t START = IN_NAME | AT_NAME_START | AT_WORD_START;
+
+TEST(WordOccurrence, TellsWhereAWordOccurs) {
+    const struct {
+        const char* name;
+        const char* word;
+        std::uint8_t matching;
+        std::uint8_t exact;
+    } cases[] = {
+        {"invoice.pdf", "invoice", START, START},
+        {"Invoice.pdf", "invoice", START, 0},
+        {"my-invoice.txt", "invoice", WORD, WORD},
+        {"my_invoice.txt", "invoice", WORD, WORD},
+        {"oldInvoiceList", "invoice", WORD, 0},
+        {"oldInvoiceList", "Invoice", WORD, WORD},
+        {"oldinvoice", "Invoice", 0, 0},
+        {"reinvoiced", "invoice", IN, IN},
+        {"2024invoice", "invoice", IN, IN},              // after a digit, within the word
+        {"xinvoice invoice", "invoice", WORD, WORD},     // the best of its occurrences
+        {"INVOICE", "invoice", START, 0},
+        {"notes", "invoice", 0, 0},
+        // Canonical caseless matching, as browsing matches.
+        {"Caf\xc3\xa9 noir", "caf\xc3\xa9", START, 0},
+        {"cafe\xcc\x81 noir", "caf\xc3\xa9", START, START},  // decomposed é
+        {"cafe\xcc\x81", "cafe", 0, 0},                      // not half a character
+        {"Stra\xc3\x9f" "e", "strasse", START, 0},
+        {"gro\xc3\x9f" "e stra\xc3\x9f" "e", "stra\xc3\x9f" "e", WORD, WORD},
+        {"\xc3\xa9t\xc3\xa9-Caf\xc3\xa9", "caf", WORD, 0},
+        {"\xff-invoice", "invoice", WORD, WORD},             // a byte that is not UTF-8 is no letter
+        {"\xe6\x9d\xb1\xe4\xba\xac report", "report", WORD, WORD},
+        {"\xe6\x9d\xb1\xe4\xba\xacreport", "report", IN, IN},  // after a letter without case
+    };
+    OccurrenceFinder finder;
+    for (const auto& test : cases) {
+        const Occurrence occurrence = finder.find(test.name, browsing::fragment_forms(test.word));
+        EXPECT_EQ(occurrence.matching, test.matching) << test.name << " / " << test.word;
+        EXPECT_EQ(occurrence.exact, test.exact) << test.name << " / " << test.word;
+    }
+}
+
+// Names outside ASCII are looked at closely only when a character of theirs may
+// give ASCII in its forms: no other character may.
+TEST(WordOccurrence, KnowsEveryCharacterWhoseFormsHoldAscii) {
+    browsing::FormWriter writer;
+    for (char32_t code_point = 0x80; code_point <= 0x10FFFF; ++code_point) {
+        if ((code_point >= 0xD800 && code_point <= 0xDFFF) || may_give_ascii_form(code_point)) continue;
+        std::string text;
+        utf8::append_code_point(text, code_point);
+        for (const bool caseless : {true, false}) {
+            const std::string_view form = writer.form(text, caseless);
+            const bool ascii =
+                std::any_of(form.begin(), form.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+            ASSERT_FALSE(ascii) << "U+" << std::hex << static_cast<std::uint32_t>(code_point);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace trovex::finding
