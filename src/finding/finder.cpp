@@ -30,10 +30,14 @@ bool is_address(std::string_view text) {
 }
 
 // Only an entry that is no longer there is left out: one that merely cannot
-// be looked at is still worth showing.
-bool vanished(const std::string& path) {
-    struct stat status {};
-    return ::lstat(path.c_str(), &status) != 0 && (errno == ENOENT || errno == ENOTDIR);
+// be looked at is still worth showing, with no status.
+bool vanished(const std::string& path, std::optional<struct stat>& status) {
+    struct stat found {};
+    if (::lstat(path.c_str(), &found) == 0) {
+        status = found;
+        return false;
+    }
+    return errno == ENOENT || errno == ENOTDIR;
 }
 
 }  // namespace
@@ -41,8 +45,9 @@ bool vanished(const std::string& path) {
 bool is_found_by_name(std::string_view text) { return !text.starts_with('/') && !is_address(text); }
 
 Finder::Finder(std::size_t limit, std::string index_path, std::optional<std::string> home,
-               const browsing::TypeIcons& icons)
-    : limit_(limit), home_(std::move(home)), icons_(icons), index_(std::move(index_path)) {}
+               const browsing::TypeIcons& icons, std::unique_ptr<thumbnails::ThumbnailIcons> thumbnails)
+    : limit_(limit), home_(std::move(home)), icons_(icons), thumbnails_(std::move(thumbnails)),
+      index_(std::move(index_path)) {}
 
 std::vector<browsing::BrowsedEntry> Finder::entries_for(std::string_view typed,
                                                         std::chrono::steady_clock::time_point deadline) {
@@ -63,16 +68,17 @@ std::vector<browsing::BrowsedEntry> Finder::entries_for(std::string_view typed,
     }
     entries.reserve(found.entries.size());
     for (const std::uint32_t entry : found.entries)
-        if (std::optional<browsing::BrowsedEntry> shown = shown_entry(index->mapped.view(), entry))
+        if (std::optional<browsing::BrowsedEntry> shown = shown_entry(index->mapped.view(), entry, deadline))
             entries.push_back(std::move(*shown));
     return entries;
 }
 
-std::optional<browsing::BrowsedEntry> Finder::shown_entry(const name_index::IndexView& view,
-                                                          std::uint32_t entry) const {
+std::optional<browsing::BrowsedEntry> Finder::shown_entry(const name_index::IndexView& view, std::uint32_t entry,
+                                                          std::chrono::steady_clock::time_point deadline) const {
     const std::optional<name_index::IndexEntry> named = view.entry(entry);
     browsing::BrowsedEntry shown;
-    if (!named || !view.append_path(entry, shown.path) || vanished(shown.path)) return std::nullopt;
+    std::optional<struct stat> status;
+    if (!named || !view.append_path(entry, shown.path) || vanished(shown.path, status)) return std::nullopt;
     const bool is_directory = named->kind == name_index::EntryKind::Directory;
     utf8::append_replacing_invalid(shown.title, named->name);
     utf8::append_replacing_invalid(shown.description, name_index::home_form(shown.path, home_));
@@ -81,6 +87,13 @@ std::optional<browsing::BrowsedEntry> Finder::shown_entry(const name_index::Inde
         shown.description.push_back('/');
     }
     shown.icon = icons_.icon_for(named->name, is_directory);
+    if (thumbnails_ && status && std::chrono::steady_clock::now() < deadline) {
+        // A link is shown with its target's thumbnail, as browsing shows it.
+        std::optional<std::string> thumbnail = S_ISLNK(status->st_mode)
+                                                   ? thumbnails::icon_of_file(*thumbnails_, shown.path)
+                                                   : thumbnails_->icon_for(shown.path, *status);
+        if (thumbnail) shown.icon = std::move(*thumbnail);
+    }
     return shown;
 }
 

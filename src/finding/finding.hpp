@@ -14,15 +14,16 @@
 #include "browsing/browsing.hpp"
 #include "config/config.hpp"
 #include "finding/current_index.hpp"
+#include "thumbnails/thumbnails.hpp"
 
 namespace trovex::finding {
 
 class Finder {
 public:
     // Finds at most `limit` entries in the index at `index_path`, shows paths
-    // below `home` as "~/...".
+    // below `home` as "~/..."; a file's icon is its thumbnail where `thumbnails` has one.
     Finder(std::size_t limit, std::string index_path, std::optional<std::string> home,
-           const browsing::TypeIcons& icons);
+           const browsing::TypeIcons& icons, std::unique_ptr<thumbnails::ThumbnailIcons> thumbnails = nullptr);
 
     // [query thread] The entries found for `typed`, the query after the prefix:
     // none when, trimmed and expanded as a selection is, it is an absolute path
@@ -32,11 +33,13 @@ public:
                                                     std::chrono::steady_clock::time_point deadline);
 
 private:
-    std::optional<browsing::BrowsedEntry> shown_entry(const name_index::IndexView& view, std::uint32_t entry) const;
+    std::optional<browsing::BrowsedEntry> shown_entry(const name_index::IndexView& view, std::uint32_t entry,
+                                                      std::chrono::steady_clock::time_point deadline) const;
 
     std::size_t limit_;
     std::optional<std::string> home_;
     const browsing::TypeIcons& icons_;
+    std::unique_ptr<thumbnails::ThumbnailIcons> thumbnails_;
     CurrentIndex index_;
 };
 
