@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "browsing/listing_threads.hpp"
 
@@ -23,17 +24,27 @@ struct Checks {
     bool finished = false;
 };
 
+// How often a path that another thread is on is asked for again.
+constexpr std::chrono::milliseconds ASKED_AGAIN_EVERY{1};
+
 // [check thread] Looks at the paths from `first` on, each while counted as on
-// it, and skips those that another thread is on.
+// it; one that another thread is on (for another query, or stuck) is looked at
+// once that thread has left it, while the query still waits.
 void check_in_turn(std::shared_ptr<Checks> checks, std::size_t first) {
     std::size_t held = first;
-    for (std::size_t at = first; at < checks->paths.size(); ++at) {
-        if (at != first) {
+    std::vector<std::size_t> waiting;
+    for (std::size_t at = 0; at < first; ++at) waiting.push_back(at);
+    // False once the query has gone.
+    const auto look_at = [&](std::size_t at) {
+        if (at != held) {
             {
                 const std::lock_guard lock(checks->lock);
-                if (checks->given_up) break;
+                if (checks->given_up) return false;
             }
-            if (!browsing::move_listing_thread(checks->paths[held], checks->paths[at])) continue;
+            if (!browsing::move_listing_thread(checks->paths[held], checks->paths[at])) {
+                waiting.push_back(at);
+                return true;
+            }
             held = at;
         }
         EntryStatus status;
@@ -45,6 +56,18 @@ void check_in_turn(std::shared_ptr<Checks> checks, std::size_t first) {
         const std::lock_guard lock(checks->lock);
         checks->statuses[at] = std::move(status);
         checks->changed.notify_all();
+        return true;
+    };
+    bool going_on = true;
+    for (std::size_t at = first; at < checks->paths.size() && going_on; ++at) going_on = look_at(at);
+    while (going_on && !waiting.empty()) {
+        {
+            std::unique_lock lock(checks->lock);
+            if (checks->changed.wait_for(lock, ASKED_AGAIN_EVERY, [&] { return checks->given_up; })) break;
+        }
+        const std::vector<std::size_t> again = std::exchange(waiting, {});
+        for (const std::size_t at : again)
+            if (going_on) going_on = look_at(at);
     }
     browsing::release_listing_thread(checks->paths[held]);
     const std::lock_guard lock(checks->lock);
@@ -94,6 +117,7 @@ std::vector<EntryStatus> check_entries(std::vector<std::string> paths, const Pat
     std::unique_lock lock(checks->lock);
     checks->changed.wait_until(lock, deadline, [&] { return checks->finished; });
     checks->given_up = true;
+    checks->changed.notify_all();
     return checks->statuses;
 }
 

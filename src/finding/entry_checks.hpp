@@ -30,9 +30,9 @@ using PathLook = std::function<EntryStatus(const std::string& path)>;
 EntryStatus look_at_path(const std::string& path);
 
 // [query thread] The status of each of `paths` (absolute), in turn, as far as
-// `look` has told by `deadline`. A path that another thread is looking at,
-// stuck in a stalled file system perhaps, stays unchecked; so do all when no
-// listing thread can be had.
+// `look` has told by `deadline`. A path that another thread is looking at is
+// looked at again once that thread has left it: one stuck in a stalled file
+// system stays unchecked. All do when no listing thread can be had.
 std::vector<EntryStatus> check_entries(std::vector<std::string> paths, const PathLook& look,
                                        std::chrono::steady_clock::time_point deadline);
 

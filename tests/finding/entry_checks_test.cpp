@@ -21,6 +21,7 @@ using trovex::testing_support::TemporaryDirectory;
 using Known = EntryStatus::Known;
 
 constexpr auto SHORT_WAIT = std::chrono::milliseconds(30);
+constexpr auto LONG_WAIT = std::chrono::seconds(10);
 
 bool threads_come_to(std::size_t count) {
     const auto give_up = steady_clock::now() + std::chrono::seconds(10);
@@ -102,9 +103,9 @@ TEST(EntryChecks, AStalledEntryHoldsNoQueryPastItsDeadlineAndOneThreadAtMost) {
     EXPECT_EQ(known(check_entries(paths, stalled.look(), deadline)),
               (std::vector<Known>{Known::Present, Known::Unchecked, Known::Unchecked}));
     EXPECT_LT(steady_clock::now() - deadline, std::chrono::seconds(1));
-    // Later ones leave the stalled entry to the thread that is stuck on it, and wait for no other.
+    // Later ones leave the stalled entry to the thread that is stuck on it.
     for (int query = 0; query < 3; ++query) {
-        EXPECT_EQ(known(check_entries(paths, stalled.look(), steady_clock::now() + std::chrono::seconds(10))),
+        EXPECT_EQ(known(check_entries(paths, stalled.look(), steady_clock::now() + std::chrono::milliseconds(300))),
                   (std::vector<Known>{Known::Present, Known::Unchecked, Known::Present}));
     }
     EXPECT_TRUE(threads_come_to(1));
@@ -113,6 +114,19 @@ TEST(EntryChecks, AStalledEntryHoldsNoQueryPastItsDeadlineAndOneThreadAtMost) {
     stalled.let_go();
     EXPECT_TRUE(threads_come_to(0));
     EXPECT_EQ(stalled.looks("/after"), 3);  // never by the thread that was stuck: its query had gone
+}
+
+TEST(EntryChecks, APathAnotherThreadIsOnIsLookedAtOnceItHasLeft) {
+    ASSERT_TRUE(browsing::admit_listing_thread("/busy"));
+    std::thread other([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        browsing::release_listing_thread("/busy");
+    });
+    const StalledLook look;
+    EXPECT_EQ(known(check_entries({"/busy", "/free"}, look.look(), steady_clock::now() + LONG_WAIT)),
+              (std::vector<Known>{Known::Present, Known::Present}));
+    other.join();
+    EXPECT_TRUE(threads_come_to(0));
 }
 
 TEST(EntryChecks, NothingIsCheckedWhenNoThreadCanBeHad) {
@@ -126,7 +140,7 @@ TEST(EntryChecks, NothingIsCheckedWhenNoThreadCanBeHad) {
               (std::vector<Known>{Known::Unchecked, Known::Unchecked}));
     EXPECT_EQ(look.looks("/a"), 0);
     for (const std::string& path : taken) browsing::release_listing_thread(path);
-    EXPECT_EQ(known(check_entries({"/a", "/b"}, look.look(), steady_clock::now() + std::chrono::seconds(10))),
+    EXPECT_EQ(known(check_entries({"/a", "/b"}, look.look(), steady_clock::now() + LONG_WAIT)),
               (std::vector<Known>{Known::Present, Known::Present}));
 }
 
