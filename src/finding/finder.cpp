@@ -3,6 +3,7 @@
 #include "finding/finding.hpp"
 #include "finding/index_search.hpp"
 #include "finding/search_words.hpp"
+#include "finding/word_occurrence.hpp"
 #include "name_index/index_location.hpp"
 #include "selection/selection.hpp"
 #include "selection/trimming.hpp"
@@ -34,7 +35,9 @@ Finder::Finder(std::size_t limit, std::string index_path, std::optional<std::str
                const browsing::TypeIcons& icons, std::unique_ptr<thumbnails::ThumbnailIcons> thumbnails,
                PathLook look)
     : limit_(limit), home_(std::move(home)), icons_(icons), thumbnails_(std::move(thumbnails)),
-      look_(std::move(look)), index_(std::move(index_path)) {}
+      look_(std::move(look)), index_(std::move(index_path)) {
+    prepare_occurrences();
+}
 
 std::vector<browsing::BrowsedEntry> Finder::entries_for(std::string_view typed,
                                                         std::chrono::steady_clock::time_point deadline) {
