@@ -4,6 +4,7 @@
 #include <cstring>
 
 #if defined(__x86_64__)
+#include <cpuid.h>
 #include <immintrin.h>
 #endif
 
@@ -133,9 +134,21 @@ __attribute__((target("avx2,popcnt"))) Found pass_avx2(const unsigned char* byte
 
 using Pass = Found (*)(const unsigned char*, std::size_t, std::size_t, const Needle&, std::uint32_t&);
 
+// Whether the processor and the system run AVX2 (and POPCNT), asked of the
+// processor itself: the compiler's own check would add an initialiser that runs
+// as the library is loaded.
+bool runs_avx2() {
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (!__get_cpuid(1, &a, &b, &c, &d) || !(c & bit_OSXSAVE) || !(c & bit_AVX) || !(c & bit_POPCNT)) return false;
+    unsigned low = 0, high = 0;
+    __asm__("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
+    if ((low & 0x6) != 0x6) return false;  // the system keeps the vector registers whole
+    return __get_cpuid_count(7, 0, &a, &b, &c, &d) && (b & bit_AVX2);
+}
+
 // The widest pass this processor runs, chosen once.
 Pass widest_pass() {
-    static const Pass pass = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") ? pass_avx2 : pass_sse2;
+    static const Pass pass = runs_avx2() ? pass_avx2 : pass_sse2;
     return pass;
 }
 #endif
