@@ -35,8 +35,9 @@ Finder::Finder(std::size_t limit, std::string index_path, std::optional<std::str
                const browsing::TypeIcons& icons, std::unique_ptr<thumbnails::ThumbnailIcons> thumbnails,
                PathLook look)
     : limit_(limit), home_(std::move(home)), icons_(icons), thumbnails_(std::move(thumbnails)),
-      look_(std::move(look)), index_(std::move(index_path)) {
+      look_(std::move(look)), index_(std::make_shared<CurrentIndex>(std::move(index_path))) {
     prepare_occurrences();
+    map_in_background(index_);
 }
 
 std::vector<browsing::BrowsedEntry> Finder::entries_for(std::string_view typed,
@@ -49,11 +50,11 @@ std::vector<browsing::BrowsedEntry> Finder::entries_for(std::string_view typed,
     if (!is_found_by_name(text)) return entries;
     const std::vector<SearchWord> words = search_words(text);
     if (words.empty()) return entries;
-    const std::shared_ptr<const LoadedIndex> index = index_.get();
+    const std::shared_ptr<const LoadedIndex> index = index_->get();
     if (!index) return entries;
     const SearchOutcome found = search_index(index->mapped.view(), index->outline, words, limit_, deadline);
     if (found.damaged) {
-        index_.refuse(*index, "its entries are damaged");
+        index_->refuse(*index, "its entries are damaged");
         return entries;
     }
     // Shown are the entries whose path can be made and that are there still.

@@ -46,7 +46,7 @@ private:
     const browsing::TypeIcons& icons_;
     std::unique_ptr<thumbnails::ThumbnailIcons> thumbnails_;
     PathLook look_;
-    CurrentIndex index_;
+    std::shared_ptr<CurrentIndex> index_;  // shared with the thread that maps it ahead
 };
 
 // Whether `text` is what finding looks for: not an absolute path, and not an
