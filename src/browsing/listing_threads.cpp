@@ -30,6 +30,16 @@ bool admit_listing_thread(const std::string& directory) {
     return true;
 }
 
+bool move_listing_thread(const std::string& from, const std::string& to) {
+    AdmittedThreads& threads = admitted();
+    const std::lock_guard lock(threads.lock);
+    if (std::find(threads.directories.begin(), threads.directories.end(), to) != threads.directories.end())
+        return false;
+    const auto at = std::find(threads.directories.begin(), threads.directories.end(), from);
+    if (at != threads.directories.end()) *at = to;
+    return true;
+}
+
 void release_listing_thread(const std::string& directory) {
     AdmittedThreads& threads = admitted();
     const std::lock_guard lock(threads.lock);

@@ -15,7 +15,7 @@ struct Config {
     std::optional<std::string> log;  // a path, relative to the configuration directory unless absolute
     bool browse = false;             // the entries of the typed directory follow the first result
     std::size_t browse_limit = 30;   // at most this many entries, from 1 to BROWSE_LIMIT_MAX
-    bool thumbnails = true;          // while browsing, a file's thumbnail is its icon where the desktop made one
+    bool thumbnails = true;          // a browsed or found file's thumbnail is its icon where the desktop made one
     // Where the index of names is made: paths expanded as a selection is, 1 to FIND_ROOTS_MAX of them.
     std::vector<std::string> find_roots = {"~"};
     std::vector<std::string> find_exclude = {};  // directory names never entered, at most FIND_EXCLUDE_MAX

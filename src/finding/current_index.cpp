@@ -1,6 +1,9 @@
 #include "finding/current_index.hpp"
 
+#include <thread>
 #include <variant>
+
+#include "browsing/listing_threads.hpp"
 
 #include "common/log_quoting.hpp"
 #include "logging/logging.hpp"
@@ -46,6 +49,26 @@ void CurrentIndex::refuse(const LoadedIndex& index, std::string_view reason) {
     const std::lock_guard guard(lock_);
     if (loaded_.get() != &index) return;
     refuse_file(index.mapped.identity(), reason);
+}
+
+void map_in_background(std::shared_ptr<CurrentIndex> index) {
+    const std::string path = index->path();
+    if (!browsing::admit_listing_thread(path)) return;
+    try {
+        std::thread([index = std::move(index), path] {
+            try {
+                if (const std::shared_ptr<const LoadedIndex> loaded = index->get()) {
+                    const name_index::IndexView& view = loaded->mapped.view();
+                    loaded->mapped.map_ahead(view.names_offset(), view.names_offset() + view.names().size());
+                }
+            } catch (const std::exception&) {
+                // Out of memory, for one: the first query maps the index.
+            }
+            browsing::release_listing_thread(path);
+        }).detach();
+    } catch (const std::exception&) {  // out of memory or of threads
+        browsing::release_listing_thread(path);
+    }
 }
 
 }  // namespace trovex::finding

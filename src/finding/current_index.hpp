@@ -30,6 +30,8 @@ public:
     // and its file is not read again.
     void refuse(const LoadedIndex& index, std::string_view reason);
 
+    const std::string& path() const { return path_; }
+
 private:
     std::shared_ptr<const LoadedIndex> load(const name_index::FileIdentity& identity);
     void refuse_file(const name_index::FileIdentity& identity, std::string_view reason);
@@ -39,5 +41,10 @@ private:
     std::shared_ptr<const LoadedIndex> loaded_;
     std::optional<name_index::FileIdentity> refused_;
 };
+
+// [initialisation thread] Maps `index`, and the pages of its names, on a thread
+// of its own counted among the listing threads, so that the first query finds
+// it ready; none is started while another is mapping the same file.
+void map_in_background(std::shared_ptr<CurrentIndex> index);
 
 }  // namespace trovex::finding

@@ -40,6 +40,13 @@ public:
     // could be.
     bool would_keep(const RankKey& key);
 
+    bool full() const { return heap_.size() >= limit_; }
+
+    // Whether an entry of `match_class` could be kept, whatever else it is.
+    bool could_keep(MatchClass match_class) const {
+        return heap_.size() < limit_ || (limit_ > 0 && heap_.front().match_class >= match_class);
+    }
+
     // Keeps `key` when it is among the best so far.
     void consider(const RankKey& key);
 

@@ -1,11 +1,9 @@
-#include <sys/stat.h>
-
-#include <cerrno>
-
 #include "common/common.hpp"
+#include "finding/entry_checks.hpp"
 #include "finding/finding.hpp"
 #include "finding/index_search.hpp"
 #include "finding/search_words.hpp"
+#include "finding/word_occurrence.hpp"
 #include "name_index/index_location.hpp"
 #include "selection/selection.hpp"
 #include "selection/trimming.hpp"
@@ -29,20 +27,18 @@ bool is_address(std::string_view text) {
     return true;
 }
 
-// Only an entry that is no longer there is left out: one that merely cannot
-// be looked at is still worth showing.
-bool vanished(const std::string& path) {
-    struct stat status {};
-    return ::lstat(path.c_str(), &status) != 0 && (errno == ENOENT || errno == ENOTDIR);
-}
-
 }  // namespace
 
 bool is_found_by_name(std::string_view text) { return !text.starts_with('/') && !is_address(text); }
 
 Finder::Finder(std::size_t limit, std::string index_path, std::optional<std::string> home,
-               const browsing::TypeIcons& icons)
-    : limit_(limit), home_(std::move(home)), icons_(icons), index_(std::move(index_path)) {}
+               const browsing::TypeIcons& icons, std::unique_ptr<thumbnails::ThumbnailIcons> thumbnails,
+               PathLook look)
+    : limit_(limit), home_(std::move(home)), icons_(icons), thumbnails_(std::move(thumbnails)),
+      look_(std::move(look)), index_(std::make_shared<CurrentIndex>(std::move(index_path))) {
+    prepare_occurrences();
+    map_in_background(index_);
+}
 
 std::vector<browsing::BrowsedEntry> Finder::entries_for(std::string_view typed,
                                                         std::chrono::steady_clock::time_point deadline) {
@@ -54,25 +50,41 @@ std::vector<browsing::BrowsedEntry> Finder::entries_for(std::string_view typed,
     if (!is_found_by_name(text)) return entries;
     const std::vector<SearchWord> words = search_words(text);
     if (words.empty()) return entries;
-    const std::shared_ptr<const LoadedIndex> index = index_.get();
+    const std::shared_ptr<const LoadedIndex> index = index_->get();
     if (!index) return entries;
     const SearchOutcome found = search_index(index->mapped.view(), index->outline, words, limit_, deadline);
     if (found.damaged) {
-        index_.refuse(*index, "its entries are damaged");
+        index_->refuse(*index, "its entries are damaged");
         return entries;
     }
-    entries.reserve(found.entries.size());
-    for (const std::uint32_t entry : found.entries)
-        if (std::optional<browsing::BrowsedEntry> shown = shown_entry(index->mapped.view(), entry))
+    // Shown are the entries whose path can be made and that are there still.
+    const name_index::IndexView& view = index->mapped.view();
+    std::vector<std::uint32_t> named;
+    std::vector<std::string> paths;
+    for (const std::uint32_t entry : found.entries) {
+        std::string path;
+        if (!view.append_path(entry, path)) continue;
+        named.push_back(entry);
+        paths.push_back(std::move(path));
+    }
+    const std::vector<EntryStatus> statuses = check_entries(paths, look_, deadline);
+    entries.reserve(paths.size());
+    for (std::size_t at = 0; at < paths.size(); ++at) {
+        if (statuses[at].known != EntryStatus::Known::Present) continue;
+        if (std::optional<browsing::BrowsedEntry> shown =
+                shown_entry(view, named[at], std::move(paths[at]), statuses[at].status, deadline))
             entries.push_back(std::move(*shown));
+    }
     return entries;
 }
 
-std::optional<browsing::BrowsedEntry> Finder::shown_entry(const name_index::IndexView& view,
-                                                          std::uint32_t entry) const {
+std::optional<browsing::BrowsedEntry> Finder::shown_entry(const name_index::IndexView& view, std::uint32_t entry,
+                                                          std::string path, const std::optional<struct stat>& status,
+                                                          std::chrono::steady_clock::time_point deadline) const {
     const std::optional<name_index::IndexEntry> named = view.entry(entry);
+    if (!named) return std::nullopt;
     browsing::BrowsedEntry shown;
-    if (!named || !view.append_path(entry, shown.path) || vanished(shown.path)) return std::nullopt;
+    shown.path = std::move(path);
     const bool is_directory = named->kind == name_index::EntryKind::Directory;
     utf8::append_replacing_invalid(shown.title, named->name);
     utf8::append_replacing_invalid(shown.description, name_index::home_form(shown.path, home_));
@@ -81,6 +93,11 @@ std::optional<browsing::BrowsedEntry> Finder::shown_entry(const name_index::Inde
         shown.description.push_back('/');
     }
     shown.icon = icons_.icon_for(named->name, is_directory);
+    // The status is a link's target's, so a link shows its target's thumbnail, as browsing does.
+    if (thumbnails_ && status && std::chrono::steady_clock::now() < deadline) {
+        if (std::optional<std::string> thumbnail = thumbnails_->icon_for(shown.path, *status))
+            shown.icon = std::move(*thumbnail);
+    }
     return shown;
 }
 

@@ -60,7 +60,8 @@ std::unique_ptr<Finder> make_finder(const Config& config, std::string_view confi
         return nullptr;
     }
     refresh_when_due(config, config_directory, *index_path);
-    return std::make_unique<Finder>(config.browse_limit, *index_path, home_directory(), browsing::system_type_icons());
+    return std::make_unique<Finder>(config.browse_limit, *index_path, home_directory(), browsing::system_type_icons(),
+                                    config.thumbnails ? thumbnails::make_thumbnail_icons() : nullptr);
 }
 
 }  // namespace trovex::finding

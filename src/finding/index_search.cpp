@@ -21,6 +21,34 @@ bool is_ascii(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
 }
 
+// The bytes of the name let through, as the NULs around it bound it: a name
+// longer than a name can be is damaged, and its last bytes stand for it.
+std::string_view name_around(std::string_view names, const NameScan::Candidate& candidate) {
+    std::size_t start = candidate.inside;
+    while (start > 0 && names[start - 1] != '\0' && candidate.end - start < name_index::MAX_NAME_BYTES) --start;
+    return names.substr(start, candidate.end - start);
+}
+
+char ascii_lower(char byte) { return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte + 32) : byte; }
+
+// Whether the name let through at `inside` may hold `needle` at its start: it
+// is let through there, or its forms may tell otherwise, which they can only
+// where its bytes outside ASCII begin after ASCII bytes that begin the needle.
+// The bytes before `inside` are ASCII, or the scan would have stopped there.
+bool may_hold_at_start(std::string_view names, const NameScan::Candidate& candidate, std::string_view needle,
+                       bool caseless) {
+    if (candidate.inside == 0 || names[candidate.inside - 1] == '\0' || !is_ascii(needle)) return true;
+    std::size_t outside = candidate.inside;
+    while (outside < candidate.end && static_cast<unsigned char>(names[outside]) < 0x80) ++outside;
+    if (outside == candidate.end) return false;
+    const std::string_view name = name_around(names, candidate);
+    const std::size_t written = outside - (candidate.end - name.size());
+    if (written >= needle.size()) return false;
+    for (std::size_t at = 0; at < written; ++at)
+        if ((caseless ? ascii_lower(name[at]) : name[at]) != needle[at]) return false;
+    return true;
+}
+
 // An entry whose name holds a part.
 struct Hit {
     std::uint32_t entry;
@@ -65,13 +93,19 @@ bool find_part(const IndexView& view, const browsing::FragmentForms& part, Clock
             complete_below = std::min(complete_below, candidate->number);
             return true;
         }
+        const bool maybe_at_start = may_hold_at_start(view.names(), *candidate, form, !part.exact_only);
+        if (ranking && !maybe_at_start && !ranking->best.could_keep(MatchClass::WordStarts)) continue;
+        // Once the best are many, most names let through are told by their
+        // records' ranks, and before that by their bytes.
+        const bool by_rank = ranking && ranking->best.full();
+        if (!by_rank && !OccurrenceFinder::may_occur(name_around(view.names(), *candidate), part)) continue;
         const std::optional<name_index::IndexEntry> entry = view.entry(candidate->number);
         // The names' NULs must count the entries as their records do.
         const std::size_t start = entry ? static_cast<std::size_t>(entry->name.data() - names) : 0;
         if (!entry || candidate->inside < start || candidate->inside >= start + entry->name.size()) return false;
         const auto length = static_cast<std::uint8_t>(entry->name.size());
-        if (ranking && ranking->best.size() > 0) {
-            const MatchClass hopeful = candidate->inside == start ? MatchClass::NameStart : MatchClass::WordStarts;
+        if (by_rank) {
+            const MatchClass hopeful = maybe_at_start ? MatchClass::NameStart : MatchClass::WordStarts;
             if (!ranking->best.would_keep(key_of(view, ranking->outline, candidate->number, hopeful, false, length)))
                 continue;
         }

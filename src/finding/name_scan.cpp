@@ -1,34 +1,176 @@
 #include "finding/name_scan.hpp"
 
+#include <algorithm>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__)
+#include <cpuid.h>
+#include <immintrin.h>
 #endif
 
 namespace trovex::finding {
 namespace {
 
-constexpr std::size_t BLOCK = 16;
-
 bool is_lower_letter(unsigned char byte) { return byte >= 'a' && byte <= 'z'; }
 
 unsigned char case_bit(unsigned char byte, bool caseless) { return caseless && is_lower_letter(byte) ? 0x20 : 0; }
 
-unsigned bits_below(unsigned mask, unsigned bit) { return static_cast<unsigned>(__builtin_popcount(mask & ((1u << bit) - 1))); }
+// How rare a byte is in file names, higher for rarer: the letters in the order
+// of their frequency in English, digits and separators common.
+unsigned rarity(unsigned char byte) {
+    constexpr std::string_view BY_FREQUENCY = "etaoinsrhldcumfpgwybvkxjqz";
+    const unsigned char lower = byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte + 32) : byte;
+    const std::size_t at = BY_FREQUENCY.find(static_cast<char>(lower));
+    if (at != std::string_view::npos) return static_cast<unsigned>(at) + (lower != byte ? 8 : 0);
+    if (byte == '.' || byte == '-' || byte == '_' || byte == ' ') return 0;
+    if (byte >= '0' && byte <= '9') return 10;
+    return 30;
+}
+
+// The bytes a block pass looks for.
+struct Needle {
+    unsigned char first, rare, first_case, rare_case;
+    std::size_t rare_at;
+    bool has_first;
+};
+
+#if defined(__x86_64__)
+// Each pass looks at blocks of `W` bytes from `at` while a block and the rare
+// byte's block lie inside, adding the NULs it passes to `number`; the offset of
+// the first byte let through, or where it stopped.
+struct Found {
+    std::size_t at;
+    bool through;
+};
+
+unsigned bits_below(unsigned mask, unsigned bit) {
+    return static_cast<unsigned>(__builtin_popcount(mask & static_cast<unsigned>((std::uint64_t{1} << bit) - 1)));
+}
+
+Found pass_sse2(const unsigned char* bytes, std::size_t size, std::size_t at, const Needle& needle,
+                std::uint32_t& number) {
+    constexpr std::size_t W = 16;
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i first = _mm_set1_epi8(static_cast<char>(needle.first));
+    const __m128i rare = _mm_set1_epi8(static_cast<char>(needle.rare));
+    const __m128i first_case = _mm_set1_epi8(static_cast<char>(needle.first_case));
+    const __m128i rare_case = _mm_set1_epi8(static_cast<char>(needle.rare_case));
+    // NULs add up as bytes of -1, summed before they could overflow.
+    __m128i counted = zero;
+    unsigned blocks = 0;
+    const auto sum = [&] {
+        const __m128i sums = _mm_sad_epu8(_mm_sub_epi8(zero, counted), zero);
+        number += static_cast<std::uint32_t>(_mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4));
+        counted = zero;
+        blocks = 0;
+    };
+    for (; at + W + needle.rare_at < size; at += W) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+        const __m128i nuls = _mm_cmpeq_epi8(block, zero);
+        auto through = static_cast<unsigned>(_mm_movemask_epi8(block));
+        if (needle.has_first) {
+            const __m128i later = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at + needle.rare_at));
+            const __m128i begins = _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(block, first_case), first),
+                                                 _mm_cmpeq_epi8(_mm_or_si128(later, rare_case), rare));
+            through |= static_cast<unsigned>(_mm_movemask_epi8(begins));
+        }
+        if (through != 0) {
+            sum();
+            const auto bit = static_cast<unsigned>(__builtin_ctz(through));
+            number += bits_below(static_cast<unsigned>(_mm_movemask_epi8(nuls)), bit);
+            return {at + bit, true};
+        }
+        counted = _mm_add_epi8(counted, nuls);
+        if (++blocks == 255) sum();
+    }
+    sum();
+    return {at, false};
+}
+
+// The NULs that `counted` holds as bytes of -1.
+__attribute__((target("avx2"))) std::uint32_t sum_of(__m256i counted) {
+    const __m256i sums = _mm256_sad_epu8(_mm256_sub_epi8(_mm256_setzero_si256(), counted), _mm256_setzero_si256());
+    const __m128i halves = _mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
+    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(halves) + _mm_extract_epi16(halves, 4));
+}
+
+__attribute__((target("avx2,popcnt"))) Found pass_avx2(const unsigned char* bytes, std::size_t size, std::size_t at,
+                                                         const Needle& needle, std::uint32_t& number) {
+    constexpr std::size_t W = 32;
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i first = _mm256_set1_epi8(static_cast<char>(needle.first));
+    const __m256i rare = _mm256_set1_epi8(static_cast<char>(needle.rare));
+    const __m256i first_case = _mm256_set1_epi8(static_cast<char>(needle.first_case));
+    const __m256i rare_case = _mm256_set1_epi8(static_cast<char>(needle.rare_case));
+    __m256i counted = zero;
+    unsigned blocks = 0;
+    for (; at + W + needle.rare_at < size; at += W) {
+        const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + at));
+        const __m256i nuls = _mm256_cmpeq_epi8(block, zero);
+        auto through = static_cast<unsigned>(_mm256_movemask_epi8(block));
+        if (needle.has_first) {
+            const __m256i later = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + at + needle.rare_at));
+            const __m256i begins = _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_or_si256(block, first_case), first),
+                                                    _mm256_cmpeq_epi8(_mm256_or_si256(later, rare_case), rare));
+            through |= static_cast<unsigned>(_mm256_movemask_epi8(begins));
+        }
+        if (through != 0) {
+            const auto bit = static_cast<unsigned>(__builtin_ctz(through));
+            const auto before = static_cast<unsigned>((std::uint64_t{1} << bit) - 1);
+            number += sum_of(counted) +
+                      static_cast<std::uint32_t>(_mm_popcnt_u32(static_cast<unsigned>(_mm256_movemask_epi8(nuls)) & before));
+            return {at + bit, true};
+        }
+        counted = _mm256_add_epi8(counted, nuls);
+        if (++blocks == 255) {
+            number += sum_of(counted);
+            counted = zero;
+            blocks = 0;
+        }
+    }
+    number += sum_of(counted);
+    return {at, false};
+}
+
+using Pass = Found (*)(const unsigned char*, std::size_t, std::size_t, const Needle&, std::uint32_t&);
+
+// Whether the processor and the system run AVX2 (and POPCNT), asked of the
+// processor itself: the compiler's own check would add an initialiser that runs
+// as the library is loaded.
+bool runs_avx2() {
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (!__get_cpuid(1, &a, &b, &c, &d) || !(c & bit_OSXSAVE) || !(c & bit_AVX) || !(c & bit_POPCNT)) return false;
+    unsigned low = 0, high = 0;
+    __asm__("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
+    if ((low & 0x6) != 0x6) return false;  // the system keeps the vector registers whole
+    return __get_cpuid_count(7, 0, &a, &b, &c, &d) && (b & bit_AVX2);
+}
+
+// The widest pass this processor runs, chosen once.
+Pass widest_pass() {
+    static const Pass pass = runs_avx2() ? pass_avx2 : pass_sse2;
+    return pass;
+}
+#endif
 
 }  // namespace
 
 NameScan::NameScan(std::string_view names, std::string_view needle, bool caseless)
     : names_(names), needle_size_(needle.size()) {
-    if (!needle.empty()) {
-        first_ = static_cast<unsigned char>(needle[0]);
-        first_case_ = case_bit(first_, caseless);
+    if (needle.empty()) return;
+    first_ = static_cast<unsigned char>(needle[0]);
+    first_case_ = case_bit(first_, caseless);
+    // Without a later byte the first stands in for it.
+    rare_ = first_;
+    rare_case_ = first_case_;
+    for (std::size_t at = 1; at < needle.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(needle[at]);
+        if (rare_at_ == 0 || rarity(byte) > rarity(rare_)) {
+            rare_ = byte;
+            rare_at_ = at;
+        }
     }
-    if (needle.size() > 1) {
-        second_ = static_cast<unsigned char>(needle[1]);
-        second_case_ = case_bit(second_, caseless);
-    }
+    rare_case_ = case_bit(rare_, caseless);
 }
 
 // Whether the byte at `at` is outside ASCII or may begin the needle.
@@ -36,67 +178,31 @@ bool NameScan::lets_through(std::size_t at) const {
     const auto byte = static_cast<unsigned char>(names_[at]);
     if (byte >= 0x80) return true;
     if (needle_size_ == 0 || (byte | first_case_) != first_) return false;
-    if (needle_size_ == 1) return true;
-    if (at + 1 >= names_.size()) return false;
-    return (static_cast<unsigned char>(names_[at + 1]) | second_case_) == second_;
+    if (at + rare_at_ >= names_.size()) return false;
+    return (static_cast<unsigned char>(names_[at + rare_at_]) | rare_case_) == rare_;
 }
 
 std::optional<NameScan::Candidate> NameScan::candidate_at(std::size_t at, std::uint32_t number) {
     // The scan goes on after the name's NUL.
     const void* nul = std::memchr(names_.data() + at, '\0', names_.size() - at);
-    at_ = nul == nullptr ? names_.size() : static_cast<std::size_t>(static_cast<const char*>(nul) - names_.data()) + 1;
+    const std::size_t end =
+        nul == nullptr ? names_.size() : static_cast<std::size_t>(static_cast<const char*>(nul) - names_.data());
+    at_ = std::min(end + 1, names_.size());
     number_ = number + 1;
-    return Candidate{number, at};
+    return Candidate{number, at, end};
 }
 
 std::optional<NameScan::Candidate> NameScan::next() {
     std::uint32_t number = number_;
-#if defined(__SSE2__)
-    const auto* bytes = reinterpret_cast<const unsigned char*>(names_.data());
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i first = _mm_set1_epi8(static_cast<char>(first_));
-    const __m128i second = _mm_set1_epi8(static_cast<char>(second_));
-    const __m128i first_case = _mm_set1_epi8(static_cast<char>(first_case_));
-    const __m128i second_case = _mm_set1_epi8(static_cast<char>(second_case_));
-    const bool has_first = needle_size_ > 0;
-    const bool has_second = needle_size_ > 1;
-    // Each block adds its NULs, as bytes of -1, to `counted`, which is summed
-    // before it could overflow and when a name is let through.
-    __m128i counted = zero;
-    unsigned blocks_counted = 0;
-    const auto sum_counted = [&] {
-        const __m128i sums = _mm_sad_epu8(_mm_sub_epi8(zero, counted), zero);
-        number += static_cast<std::uint32_t>(_mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4));
-        counted = zero;
-        blocks_counted = 0;
-    };
-    std::size_t at = at_;
-    // A block and the byte after it must lie inside.
-    while (at + BLOCK < names_.size()) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
-        const __m128i nuls = _mm_cmpeq_epi8(block, zero);
-        unsigned through = static_cast<unsigned>(_mm_movemask_epi8(block));
-        if (has_first) {
-            __m128i begins = _mm_cmpeq_epi8(_mm_or_si128(block, first_case), first);
-            if (has_second) {
-                const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at + 1));
-                begins = _mm_and_si128(begins, _mm_cmpeq_epi8(_mm_or_si128(after, second_case), second));
-            }
-            through |= static_cast<unsigned>(_mm_movemask_epi8(begins));
-        }
-        if (through != 0) {
-            sum_counted();
-            const auto bit = static_cast<unsigned>(__builtin_ctz(through));
-            return candidate_at(at + bit, number + bits_below(static_cast<unsigned>(_mm_movemask_epi8(nuls)), bit));
-        }
-        counted = _mm_add_epi8(counted, nuls);
-        if (++blocks_counted == 255) sum_counted();
-        at += BLOCK;
-    }
-    sum_counted();
-    at_ = at;
+    std::size_t from = at_;
+#if defined(__x86_64__)
+    const Needle needle{first_, rare_, first_case_, rare_case_, rare_at_, needle_size_ > 0};
+    const Found found =
+        widest_pass()(reinterpret_cast<const unsigned char*>(names_.data()), names_.size(), from, needle, number);
+    if (found.through) return candidate_at(found.at, number);
+    from = found.at;
 #endif
-    for (std::size_t at = at_; at < names_.size(); ++at) {
+    for (std::size_t at = from; at < names_.size(); ++at) {
         if (lets_through(at)) return candidate_at(at, number);
         if (names_[at] == '\0') ++number;
     }

@@ -1,7 +1,8 @@
 // A pass over an index's names, each ended by a NUL, for the ones that may hold
 // a word: those that hold its ASCII form (without case, or in exact case), and
 // those that hold a byte outside ASCII, which only their forms can tell about.
-// Sixteen bytes are looked at a time; only the names that it lets through are
+// A block of bytes is looked at a time, for the needle's first byte and its
+// rarest later one at their distance; only the names that it lets through are
 // looked at closely.
 #pragma once
 
@@ -19,10 +20,11 @@ public:
     NameScan(std::string_view names, std::string_view needle, bool caseless);
 
     // A name let through: its number among the names (counted by their NULs),
-    // and the offset of a byte inside it.
+    // the offset of a byte inside it, and that of its NUL (or of the end).
     struct Candidate {
         std::uint32_t number;
         std::size_t inside;
+        std::size_t end;
     };
 
     // The next name let through, after which the scan goes on with the name
@@ -38,9 +40,10 @@ private:
 
     std::string_view names_;
     unsigned char first_ = 0;
-    unsigned char second_ = 0;
+    unsigned char rare_ = 0;         // the needle's rarest byte after its first
     unsigned char first_case_ = 0;   // 0x20 where the byte is a letter compared without case
-    unsigned char second_case_ = 0;
+    unsigned char rare_case_ = 0;
+    std::size_t rare_at_ = 0;        // how far the rare byte lies after the first; 0 without one
     std::size_t needle_size_ = 0;
     std::size_t at_ = 0;             // where the scan goes on
     std::uint32_t number_ = 0;       // the number of the name that holds at_

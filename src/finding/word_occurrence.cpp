@@ -58,28 +58,124 @@ std::uint8_t ascii_occurrences(std::string_view name, std::string_view needle, b
     return flags;
 }
 
-// Whether a character's forms may hold ASCII although it is not ASCII: the
-// Latin letters, ligatures and symbols whose decomposition or folding gives
-// ASCII lie in these blocks (the word occurrence test checks every code point).
+// The blocks of the characters whose forms may hold ASCII although they are
+// not ASCII: the Latin letters, ligatures and symbols whose decomposition or
+// folding gives ASCII (the word occurrence test checks every code point); each
+// with where its characters' sets of ASCII bytes begin.
+struct GivingBlock {
+    char32_t first, end;
+    std::size_t sets_at;
+};
+constexpr GivingBlock GIVING_BLOCKS[] = {
+    {0x80, 0x380, 0}, {0x1E00, 0x2000, 0x300}, {0x2100, 0x2150, 0x500}, {0x2260, 0x2270, 0x550}, {0xFB00, 0xFB50, 0x560}};
+constexpr std::size_t GIVING_CHARACTERS = 0x5B0;
+
 bool may_give_ascii(char32_t c) {
-    return c < 0x380 || (c >= 0x1E00 && c < 0x2000) || (c >= 0x2100 && c < 0x2150) || (c >= 0x2260 && c < 0x2270) ||
-           (c >= 0xFB00 && c < 0xFB50);
+    return std::any_of(std::begin(GIVING_BLOCKS), std::end(GIVING_BLOCKS),
+                       [c](const GivingBlock& block) { return c >= block.first && c < block.end; });
 }
 
-// Whether the forms of `name`, which is not ASCII, hold ASCII only where its
-// bytes do.
-bool ascii_only_as_written(std::string_view name) {
+// A set of ASCII bytes.
+struct AsciiSet {
+    std::uint64_t halves[2] = {0, 0};
+
+    void add(unsigned char byte) { halves[byte >> 6] |= std::uint64_t{1} << (byte & 63); }
+    void add(const AsciiSet& other) {
+        halves[0] |= other.halves[0];
+        halves[1] |= other.halves[1];
+    }
+    bool holds_all(std::string_view bytes) const {
+        return std::all_of(bytes.begin(), bytes.end(), [&](char byte) {
+            const auto b = static_cast<unsigned char>(byte);
+            return (halves[b >> 6] >> (b & 63)) & 1;
+        });
+    }
+};
+
+// The ASCII bytes that the forms of each character of the blocks hold, in
+// exact case and without case, made once from the forms themselves.
+class GivenAscii {
+public:
+    GivenAscii() {
+        browsing::FormWriter writer;
+        std::string encoded;
+        for (const GivingBlock& block : GIVING_BLOCKS) {
+            for (char32_t c = block.first; c < block.end; ++c) {
+                encoded.clear();
+                utf8::append_code_point(encoded, c);
+                for (const bool caseless : {false, true}) {
+                    AsciiSet& set = sets_[caseless][block.sets_at + (c - block.first)];
+                    for (const char byte : writer.form(encoded, caseless))
+                        if (static_cast<unsigned char>(byte) < 0x80) set.add(static_cast<unsigned char>(byte));
+                }
+            }
+        }
+    }
+
+    // The set of `c`, which is not ASCII; nothing when it gives no ASCII.
+    const AsciiSet* of(char32_t c, bool caseless) const {
+        for (const GivingBlock& block : GIVING_BLOCKS)
+            if (c >= block.first && c < block.end) return &sets_[caseless][block.sets_at + (c - block.first)];
+        return nullptr;
+    }
+
+private:
+    AsciiSet sets_[2][GIVING_CHARACTERS];
+};
+
+const GivenAscii& given_ascii() {
+    static const GivenAscii* const given = new GivenAscii;
+    return *given;
+}
+
+// The ASCII bytes that the form of `name` may hold, and whether its characters
+// outside ASCII give any.
+struct AsciiReach {
+    AsciiSet bytes;
+    bool beyond_written = false;
+};
+
+AsciiReach ascii_reach(std::string_view name, bool caseless) {
+    AsciiReach reach;
+    const GivenAscii& given = given_ascii();
     while (!name.empty()) {
         const utf8::Decoded decoded = utf8::decode_first(name);
-        if (decoded.well_formed && decoded.code_point >= 0x80 && may_give_ascii(decoded.code_point)) return false;
+        if (decoded.length == 1 && static_cast<unsigned char>(name[0]) < 0x80) {
+            reach.bytes.add(static_cast<unsigned char>(caseless ? ascii_lower(name[0]) : name[0]));
+        } else if (decoded.well_formed) {
+            if (const AsciiSet* set = given.of(decoded.code_point, caseless)) {
+                reach.bytes.add(*set);
+                reach.beyond_written = true;
+            }
+        }
         name.remove_prefix(decoded.length);
     }
-    return true;
+    return reach;
+}
+
+// Whether `word` may occur in `name`, which is not ASCII. Most such names
+// cannot hold an ASCII word: their forms lack one of its bytes, or hold ASCII
+// only where their bytes do.
+bool may_occur_outside_ascii(std::string_view name, const browsing::FragmentForms& word) {
+    const std::string_view needle = word.exact_only ? word.exact : word.caseless;
+    if (!is_ascii(needle)) return true;
+    const AsciiReach reach = ascii_reach(name, !word.exact_only);
+    if (!reach.bytes.holds_all(needle)) return false;
+    return reach.beyond_written || ascii_occurrences(name, needle, !word.exact_only) != 0;
 }
 
 }  // namespace
 
+bool OccurrenceFinder::may_occur(std::string_view name, const browsing::FragmentForms& word) {
+    if (!is_ascii(name)) return may_occur_outside_ascii(name, word);
+    // The forms of an ASCII name are its bytes, in lower case without case.
+    const std::string_view needle = word.exact_only ? word.exact : word.caseless;
+    return is_ascii(needle) && ascii_occurrences(name, needle, !word.exact_only) != 0;
+}
+
 bool may_give_ascii_form(char32_t code_point) { return may_give_ascii(code_point); }
+
+void prepare_occurrences() { given_ascii(); }
 
 bool form_holds(std::string_view form, std::string_view needle) {
     if (needle.empty()) return true;
@@ -124,10 +220,7 @@ Occurrence OccurrenceFinder::find(std::string_view name, const browsing::Fragmen
         }
         return occurrence;
     }
-    // Most names outside ASCII cannot hold an ASCII word but where their bytes do.
-    const std::string_view needle = word.exact_only ? word.exact : word.caseless;
-    if (is_ascii(needle) && ascii_occurrences(name, needle, !word.exact_only) == 0 && ascii_only_as_written(name))
-        return occurrence;
+    if (!may_occur_outside_ascii(name, word)) return occurrence;
     // An exact occurrence is one without case too.
     if (!word.exact_only) {
         occurrence.matching = in_forms(name, writer_.form(name, true), word.caseless, true);

@@ -27,12 +27,20 @@ public:
     // Where `word` occurs in `name`.
     Occurrence find(std::string_view name, const browsing::FragmentForms& word);
 
+    // Whether `word` may occur in `name`, told from its bytes alone: false only
+    // where find() finds it nowhere.
+    static bool may_occur(std::string_view name, const browsing::FragmentForms& word);
+
 private:
     std::uint8_t in_forms(std::string_view name, std::string_view form, std::string_view needle, bool caseless);
 
     browsing::FormWriter writer_;
     browsing::FormWriter suffix_writer_;
 };
+
+// [initialisation thread] Makes, once for the process, what finding looks up
+// about names outside ASCII, which the first search would make otherwise.
+void prepare_occurrences();
 
 // Whether the forms of `code_point`, which is not ASCII, may hold ASCII bytes.
 bool may_give_ascii_form(char32_t code_point);

@@ -52,6 +52,11 @@ public:
     // `to`: they are read from the file again if they are needed again.
     void let_go(std::uint64_t from, std::uint64_t to) const;
 
+    // Maps the pages that hold the range of the file from `from` to `to` ahead
+    // of their first reading, where the system can; may wait on the file's
+    // file system as a reading of them would.
+    void map_ahead(std::uint64_t from, std::uint64_t to) const;
+
 private:
     MappedIndex(void* mapping, std::size_t size, IndexView view, FileIdentity identity)
         : mapping_(mapping), size_(size), view_(view), identity_(identity) {}

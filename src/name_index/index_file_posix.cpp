@@ -119,6 +119,19 @@ void MappedIndex::let_go(std::uint64_t from, std::uint64_t to) const {
     if (mapping_ != nullptr && first < end) ::madvise(static_cast<char*>(mapping_) + first, end - first, MADV_DONTNEED);
 }
 
+void MappedIndex::map_ahead(std::uint64_t from, std::uint64_t to) const {
+#if defined(MADV_POPULATE_READ)
+    static const auto page = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+    const std::uint64_t first = from / page * page;
+    const std::uint64_t end = std::min<std::uint64_t>(to, size_);
+    if (mapping_ != nullptr && first < end)
+        ::madvise(static_cast<char*>(mapping_) + first, end - first, MADV_POPULATE_READ);
+#else
+    (void)from;
+    (void)to;
+#endif
+}
+
 MappedIndex::~MappedIndex() {
     if (mapping_ != nullptr) ::munmap(mapping_, size_);
 }

@@ -46,6 +46,10 @@ TEST(NameScan, LetsThroughTheNamesThatMayHoldTheNeedle) {
         {"a_needle_in_the_last_bytes", {"0123456789", "abcdefgh", "xyzzy", "in"}, "in", true, {3}},
         {"a_letter_and_its_other_case_only", {"@", "`", "[", "{"}, "`", true, {1}},
         {"after_many_blocks", many, "inv", true, {4000}},
+        // "v" is the rarest byte of "invoice", two after its first.
+        {"a_rarer_byte_later_in_the_needle", {"invoice.pdf", "index", "xINVOICE", "0123456789abcdefinvoice"},
+         "invoice", true, {0, 2, 3}},
+        {"a_rarer_byte_in_exact_case", {"invoice.pdf", "Invoice", "xInvoice"}, "Invoice", false, {1, 2}},
     };
     for (const auto& test : cases)
         EXPECT_EQ(let_through(names_of(test.names), test.needle, test.caseless), test.through) << test.name;

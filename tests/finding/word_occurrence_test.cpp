@@ -52,6 +52,29 @@ TEST(WordOccurrence, TellsWhereAWordOccurs) {
     }
 }
 
+// What the bytes of a name tell before its forms are made: never "nowhere"
+// where the forms find the word, and "nowhere" for a name outside ASCII whose
+// forms lack a byte of the word.
+TEST(WordOccurrence, TellsFromTheBytesAloneOnlyWhatTheFormsConfirm) {
+    const char* names[] = {"invoice.pdf", "Caf\xc3\xa9 noir", "cafe\xcc\x81", "Stra\xc3\x9f" "e",
+                           "\xef\xac\x81le.txt", "\xe2\x84\xaa" "elvin", "r\xc3\xa9sum\xc3\xa9.md",
+                           "\xff-invoice", "\xe6\x9d\xb1\xe4\xba\xac report"};
+    const char* words[] = {"invoice", "caf\xc3\xa9", "cafe", "strasse", "Strasse", "file", "kelvin", "md",
+                           "resume", "zq", "report", "e"};
+    OccurrenceFinder finder;
+    for (const char* name : names) {
+        for (const char* word : words) {
+            const browsing::FragmentForms forms = browsing::fragment_forms(word);
+            if (!OccurrenceFinder::may_occur(name, forms)) {
+                EXPECT_EQ(finder.find(name, forms).matching, 0) << name << " / " << word;
+            }
+        }
+    }
+    EXPECT_FALSE(OccurrenceFinder::may_occur("r\xc3\xa9sum\xc3\xa9.md", browsing::fragment_forms("zq")));
+    EXPECT_FALSE(OccurrenceFinder::may_occur("Caf\xc3\xa9 noir", browsing::fragment_forms("cafes")));
+    EXPECT_TRUE(OccurrenceFinder::may_occur("\xef\xac\x81le.txt", browsing::fragment_forms("file")));
+}
+
 // Names outside ASCII are looked at closely only when a character of theirs may
 // give ASCII in its forms: no other character may.
 TEST(WordOccurrence, KnowsEveryCharacterWhoseFormsHoldAscii) {
