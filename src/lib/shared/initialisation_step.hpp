@@ -8,6 +8,7 @@
 #include "browsing/browsing.hpp"
 #include "config/config.hpp"
 #include "logging/logging.hpp"
+#include "recent/recent_files.hpp"
 
 namespace trovex {
 
@@ -18,6 +19,7 @@ struct State {
     // holds another guard of the same writer, so releasing this one keeps the log.
     std::optional<LogGuard> log_guard;
     std::unique_ptr<browsing::Browser> browser;  // present when the Config turns browsing on
+    std::unique_ptr<recent::RecentFiles> recent_files;  // with browsing, when GLib can be loaded
 };
 
 // [initialisation thread] Reads the configuration in `directory`, falling back

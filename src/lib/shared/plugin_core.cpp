@@ -28,10 +28,10 @@ FfiVector matches_for(std::string_view query, const State* state) {
     const std::optional<QueryMatch> match = match_query(query, state->config.prefix);
     if (!match) return empty_match_vector();
     std::vector<browsing::BrowsedEntry> entries;
-    if (state->browser) {
-        entries = state->browser->entries_for(match->description,
-                                              std::chrono::steady_clock::now() + browsing::LISTING_WAIT);
-    }
+    const auto deadline = std::chrono::steady_clock::now() + browsing::LISTING_WAIT;
+    if (state->browser) entries = state->browser->entries_for(match->description, deadline);
+    // A path browses, any other text asks the recent files: one of the two is empty.
+    if (state->recent_files && entries.empty()) entries = state->recent_files->entries_for(match->description, deadline);
     return results_with_entries(match->title, match->description, std::move(entries));
 }
 
