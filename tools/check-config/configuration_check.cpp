@@ -6,6 +6,7 @@
 #include "config/config.hpp"
 #include "log_access.hpp"
 #include "common/terminal_quoting.hpp"
+#include "recent/glib_bookmarks.hpp"
 
 namespace trovex::check_config {
 namespace {
@@ -20,6 +21,18 @@ std::string shown_path(std::string_view path) {
     return std::string(path);
 }
 
+// What the plugin makes of the desktop's recent files, read as it reads them.
+std::string recent_files_report() {
+    const recent::GlibBookmarks& glib = recent::system_glib_bookmarks();
+    if (const auto& problem = glib.problem()) return "recent files: not shown, GLib cannot be loaded: " + printable(*problem) + "\n";
+    const std::string path = glib.list_path();
+    const recent::ListReading reading =
+        recent::read_recent_list(path, [&glib](std::string_view bytes) { return glib.local_files(bytes); });
+    if (reading.problem) return "recent files: " + shown_path(path) + " cannot be read: " + printable(*reading.problem) + "\n";
+    if (!reading.list) return "recent files: none yet, no list at " + shown_path(path) + "\n";
+    return "recent files: " + std::to_string(reading.list->size()) + " entries in " + shown_path(path) + "\n";
+}
+
 std::string used_report(const std::string& file, std::string_view directory, const Config& config) {
     std::string report = shown_path(file);
     report.append(": used\nprefix: ").append(quoted_in_notation(config.prefix)).append("\nlog: ");
@@ -28,6 +41,7 @@ std::string used_report(const std::string& file, std::string_view directory, con
     report.append("browsing: ")
         .append(config.browse ? "on, at most " + std::to_string(config.browse_limit) + " entries" : "off")
         .append("\n");
+    if (config.browse) report.append(recent_files_report());
     return report;
 }
 
