@@ -50,8 +50,8 @@ std::string GlibBookmarks::list_path() const {
     return path.append(LIST_FILE_NAME);
 }
 
-std::variant<std::vector<RecentFile>, std::string> GlibBookmarks::local_files(std::string_view bytes) const {
-    const std::unique_ptr<BookmarkFile, void (*)(BookmarkFile*)> file(new_file_(), free_file_);
+std::variant<ParsedList, std::string> GlibBookmarks::local_files(std::string_view bytes) const {
+    std::shared_ptr<BookmarkFile> file(new_file_(), free_file_);
     Error* error = nullptr;
     if (!load_from_data_(file.get(), bytes.data(), bytes.size(), &error)) {
         // What GLib kept of a list it refused is not the list.
@@ -80,7 +80,7 @@ std::variant<std::vector<RecentFile>, std::string> GlibBookmarks::local_files(st
             recent.used_at = to_unix_(modified) * 1'000'000 + get_microsecond_(modified);
         files.push_back(std::move(recent));
     }
-    return files;
+    return ParsedList{std::move(files), std::move(file)};
 }
 
 const GlibBookmarks& system_glib_bookmarks() {

@@ -32,7 +32,7 @@ public:
 
     // [any thread] The local files that the list `bytes` names (file: addresses
     // of this machine), or GLib's reason for refusing the list as a whole.
-    std::variant<std::vector<RecentFile>, std::string> local_files(std::string_view bytes) const;
+    std::variant<ParsedList, std::string> local_files(std::string_view bytes) const;
 
     // GLib's own types, only ever handled by pointer.
     struct BookmarkFile;

@@ -69,10 +69,11 @@ struct RecentFiles::Core {
           icons(type_icons),
           home(abbreviated_home(std::move(home_directory))) {}
 
-    // [list thread] Reads the list again when its file is another than the one held.
-    void refresh() {
+    // [list thread] Reads the list again when its file is another than the one
+    // held; what is left of the reading, for the caller to drop after answering.
+    std::shared_ptr<const void> refresh() {
         const std::optional<FileIdentity> identity = identity_of(list_path);
-        if (read_once && identity == held_identity) return;
+        if (read_once && identity == held_identity) return nullptr;
         ListReading reading = read_recent_list(list_path, parse);
         read_once = true;
         readings.fetch_add(1, std::memory_order_relaxed);
@@ -84,6 +85,7 @@ struct RecentFiles::Core {
         if (reading.problem)
             emit_event(LogLevel::Error, "Recent files cannot be read from ", QuotedText{list_path}, ": ",
                        QuotedText{*reading.problem});
+        return std::move(reading.leftovers);
     }
 
     // [list thread] The entries that `words` ask for.
@@ -143,8 +145,9 @@ void serve_requests(std::shared_ptr<Core> core) {
         std::vector<std::shared_ptr<Request>> serving;
         serving.swap(core->pending);
         lock.unlock();
+        std::shared_ptr<const void> leftovers;
         try {
-            core->refresh();
+            leftovers = core->refresh();
             for (const std::shared_ptr<Request>& request : serving) request->entries = core->entries_for(request->words);
         } catch (...) {
             // Out of memory, say: these queries get no recent files, and the next try afresh.
@@ -154,6 +157,10 @@ void serve_requests(std::shared_ptr<Core> core) {
         lock.lock();
         for (const std::shared_ptr<Request>& request : serving) request->answered = true;
         core->answered.notify_all();
+        // Freed after the answers, and without the lock, which a query may be waiting for.
+        lock.unlock();
+        leftovers.reset();
+        lock.lock();
     }
 }
 

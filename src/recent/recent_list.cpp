@@ -29,6 +29,15 @@ std::string_view RecentList::name(std::size_t index) const {
     return path.substr(path.rfind('/') + 1);
 }
 
+namespace {
+
+struct Leftovers {
+    std::string bytes;
+    std::shared_ptr<const void> parse_tree;
+};
+
+}  // namespace
+
 ListReading read_recent_list(const std::string& path, const ListParser& parse) {
     ListReading reading;
     reading.identity = identity_of(path);
@@ -40,12 +49,14 @@ ListReading read_recent_list(const std::string& path, const ListParser& parse) {
     }
     FileBytes& bytes = std::get<FileBytes>(read);
     reading.identity = bytes.identity;
-    std::variant<std::vector<RecentFile>, std::string> parsed = parse(bytes.bytes);
+    std::variant<ParsedList, std::string> parsed = parse(bytes.bytes);
     if (auto* refused = std::get_if<std::string>(&parsed)) {
         reading.problem = std::move(*refused);
         return reading;
     }
-    reading.list = std::make_shared<const RecentList>(std::get<std::vector<RecentFile>>(std::move(parsed)));
+    ParsedList& files = std::get<ParsedList>(parsed);
+    reading.list = std::make_shared<const RecentList>(std::move(files.files));
+    reading.leftovers = std::make_shared<const Leftovers>(Leftovers{std::move(bytes.bytes), std::move(files.parse_tree)});
     return reading;
 }
 

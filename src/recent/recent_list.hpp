@@ -24,8 +24,15 @@ struct RecentFile {
     std::int64_t used_at = 0;  // microseconds since 1970
 };
 
-// The local files that the bytes of a list name, or why the bytes are no list.
-using ListParser = std::function<std::variant<std::vector<RecentFile>, std::string>(std::string_view bytes)>;
+// The local files that the bytes of a list name, and the parser's own reading
+// of the bytes, freed when the last holder of `parse_tree` lets it go.
+struct ParsedList {
+    std::vector<RecentFile> files;
+    std::shared_ptr<const void> parse_tree;
+};
+
+// The parse of the bytes of a list, or why the bytes are no list.
+using ListParser = std::function<std::variant<ParsedList, std::string>(std::string_view bytes)>;
 
 class RecentList {
 public:
@@ -47,6 +54,9 @@ struct ListReading {
     std::optional<FileIdentity> identity;  // of the file read; nothing when there is none
     std::shared_ptr<const RecentList> list;  // empty when there is no file or it cannot be used
     std::optional<std::string> problem;     // why a file that is there cannot be used
+    // The bytes and the parser's reading of them, no longer needed: freeing them
+    // takes a tenth of the parse, which a caller in a hurry does after answering.
+    std::shared_ptr<const void> leftovers;
 };
 
 // [any thread] Reads the list at `path` within LIST_SIZE_LIMIT and parses it with `parse`.

@@ -87,7 +87,7 @@ TEST(RecentList, ReadsWithinBoundsAndNeverWaitsOnAFifo) {
     int parses = 0;
     const ListParser counting = [&](std::string_view) {
         ++parses;
-        return std::variant<std::vector<RecentFile>, std::string>(std::vector<RecentFile>{});
+        return std::variant<ParsedList, std::string>(ParsedList{});
     };
 
     EXPECT_EQ(read_recent_list(huge, counting).problem, "larger than 16 MiB");
