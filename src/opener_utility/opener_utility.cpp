@@ -5,6 +5,7 @@
 #include "association_files.hpp"
 #include "choice_watchdog.hpp"
 #include "command_line.hpp"
+#include "common/file_reading.hpp"
 #include "desktop.hpp"
 #include "exec_line.hpp"
 #include "exit_status.hpp"
@@ -28,9 +29,9 @@ constexpr std::size_t ASSOCIATION_FILE_LIMIT = 16 * 1024 * 1024;
 // Why the associations file at `path` cannot be read, or nothing when it can or
 // when there is none.
 std::optional<std::string> association_file_problem(const std::string& path) {
-    const auto read = read_small_file(path, ASSOCIATION_FILE_LIMIT);
+    const auto read = read_regular_file_within(path, ASSOCIATION_FILE_LIMIT);
     if (const auto* unreadable = std::get_if<UnreadableFile>(&read)) return unreadable->reason;
-    if (const auto* content = std::get_if<std::string>(&read)) return association_content_problem(*content);
+    if (const auto* content = std::get_if<FileContent>(&read)) return association_content_problem(content->bytes);
     return std::nullopt;
 }
 

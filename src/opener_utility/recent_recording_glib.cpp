@@ -4,13 +4,14 @@
 
 #include <cerrno>
 #include <chrono>
+#include <optional>
 #include <thread>
 #include <variant>
 
 #include "common/common.hpp"
 #include "common/file_opening.hpp"
+#include "common/file_reading.hpp"
 #include "failure.hpp"
-#include "file_system.hpp"
 #include "recent_recording.hpp"
 
 namespace trovex::opener_utility {
@@ -74,15 +75,15 @@ void forget_older_than(GBookmarkFile* list, int days) {
 // Reads the list at `path` into `list`; its permissions are then kept. Why it
 // cannot be read, or nothing.
 std::optional<std::string> read_list(const std::string& path, GBookmarkFile* list, mode_t& mode) {
-    auto read = read_small_file(path, LIST_SIZE_LIMIT);
+    auto read = read_regular_file_within(path, LIST_SIZE_LIMIT);
     if (auto* unreadable = std::get_if<UnreadableFile>(&read)) return std::move(unreadable->reason);
-    const auto* content = std::get_if<std::string>(&read);
+    const auto* content = std::get_if<FileContent>(&read);
     // A list emptied by hand is an empty list, not a damaged one.
-    if (content == nullptr || content->empty()) return std::nullopt;
+    if (content == nullptr || content->bytes.empty()) return std::nullopt;
     g_autoptr(GError) error = nullptr;
-    if (!g_bookmark_file_load_from_data(list, content->data(), content->size(), &error)) return std::string(error->message);
-    struct stat status {};
-    if (::stat(path.c_str(), &status) == 0) mode = status.st_mode & 0777;
+    if (!g_bookmark_file_load_from_data(list, content->bytes.data(), content->bytes.size(), &error))
+        return std::string(error->message);
+    mode = content->status.st_mode & 0777;
     return std::nullopt;
 }
 

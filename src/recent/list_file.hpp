@@ -1,14 +1,13 @@
-// The thin POSIX layer under the list: its file read within bounds, what tells
-// one version of it from another, and whether a listed file is still there.
+// The thin POSIX layer under the list: what tells one version of its file from
+// another, and whether a listed file is still there.
 #pragma once
 
-#include <sys/types.h>
+#include <sys/stat.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <variant>
 
 namespace trovex::recent {
 
@@ -27,23 +26,11 @@ struct FileIdentity {
     bool operator==(const FileIdentity&) const = default;
 };
 
-struct NoFile {};
-
-struct UnreadableFile {
-    std::string reason;
-};
-
-struct FileBytes {
-    FileIdentity identity;  // of the file the bytes were read from
-    std::string bytes;
-};
+// The identity of the file of `status`.
+FileIdentity identity_from(const struct stat& status);
 
 // [any thread] The identity of the file at `path` now, or nothing when there is none.
 std::optional<FileIdentity> identity_of(const std::string& path);
-
-// [any thread] The bytes of the regular file at `path`, read without ever waiting
-// on a FIFO or a device, at most `limit` of them.
-std::variant<FileBytes, NoFile, UnreadableFile> read_file_within(const std::string& path, std::size_t limit);
 
 // [any thread] Whether something is at `path` (a link counts as itself), and
 // whether it is a directory; nothing when there is nothing.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "common/file_reading.hpp"
+
 namespace trovex::recent {
 
 RecentList::RecentList(std::vector<RecentFile> files) {
@@ -41,14 +43,14 @@ struct Leftovers {
 ListReading read_recent_list(const std::string& path, const ListParser& parse) {
     ListReading reading;
     reading.identity = identity_of(path);
-    std::variant<FileBytes, NoFile, UnreadableFile> read = read_file_within(path, LIST_SIZE_LIMIT);
+    std::variant<FileContent, NoFile, UnreadableFile> read = read_regular_file_within(path, LIST_SIZE_LIMIT);
     if (std::holds_alternative<NoFile>(read)) return {};
     if (auto* unreadable = std::get_if<UnreadableFile>(&read)) {
         reading.problem = std::move(unreadable->reason);
         return reading;
     }
-    FileBytes& bytes = std::get<FileBytes>(read);
-    reading.identity = bytes.identity;
+    FileContent& bytes = std::get<FileContent>(read);
+    reading.identity = identity_from(bytes.status);
     std::variant<ParsedList, std::string> parsed = parse(bytes.bytes);
     if (auto* refused = std::get_if<std::string>(&parsed)) {
         reading.problem = std::move(*refused);
