@@ -1,28 +1,32 @@
 #include "recent/recent_list.hpp"
 
 #include <algorithm>
-#include <unordered_set>
+#include <bit>
+#include <functional>
+#include <utility>
 
 #include "common/file_reading.hpp"
 
 namespace trovex::recent {
 
 RecentList::RecentList(std::vector<RecentFile> files) {
-    std::vector<std::size_t> order(files.size());
-    for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        if (files[a].used_at != files[b].used_at) return files[a].used_at > files[b].used_at;
-        return a > b;
-    });
-    // Several addresses may name one file (file:///a, file://localhost/a, %61).
-    std::unordered_set<std::string_view> seen;
-    seen.reserve(files.size());
+    // Newest first, and of equal times the later in the list.
+    std::vector<std::pair<std::int64_t, std::size_t>> order(files.size());
+    for (std::size_t k = 0; k < order.size(); ++k) order[k] = {files[k].used_at, k};
+    std::sort(order.begin(), order.end(), std::greater<>());
+    // Several addresses may name one file (file:///a, file://localhost/a, %61): an
+    // open-addressed table of the kept paths finds each again without allocating per path.
+    std::vector<std::uint32_t> kept_at(std::bit_ceil(2 * files.size() + 1), 0);  // 1 + index in files_
+    const std::size_t mask = kept_at.size() - 1;
     files_.reserve(files.size());
-    for (const std::size_t k : order) {
+    for (const auto& [used_at, k] : order) {
         const std::string& path = files[k].path;
-        if (path.empty() || path.back() == '/' || seen.contains(path)) continue;
+        if (path.empty() || path.back() == '/') continue;
+        std::size_t slot = std::hash<std::string_view>()(path) & mask;
+        while (kept_at[slot] != 0 && files_[kept_at[slot] - 1].path != path) slot = (slot + 1) & mask;
+        if (kept_at[slot] != 0) continue;
         files_.push_back(std::move(files[k]));
-        seen.insert(files_.back().path);  // reserved: the element never moves
+        kept_at[slot] = static_cast<std::uint32_t>(files_.size());
     }
 }
 
