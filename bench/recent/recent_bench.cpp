@@ -30,7 +30,11 @@ using namespace trovex;
 using Clock = std::chrono::steady_clock;
 
 constexpr int ENTRIES = 1000;
-constexpr std::chrono::milliseconds AFTER_ANSWER{10};
+// Before each bare load and each keystroke, as between a person's keystrokes:
+// a thread that has slept wakes slower, and what the list's thread frees after
+// answering is done by then. Timing one of the two right after the other would
+// favour the second.
+constexpr std::chrono::milliseconds PAUSE{10};
 
 // A home of ENTRIES files and the list of them, each used at another time by one
 // or two applications, as GTK's recent manager writes it.
@@ -199,15 +203,15 @@ void BM_FirstKeystroke(benchmark::State& state) {
     BareLoads bare_loads;
     Figures figures;
     for (auto _ : state) {
+        std::this_thread::sleep_for(PAUSE);
         const double bare = bare_loads.measure();
-        const auto recent = recent_files();
+        std::unique_ptr<recent::RecentFiles> recent = recent_files();
+        std::this_thread::sleep_for(PAUSE);
         const double keystroke = answer(*recent, "");
         state.SetIterationTime(keystroke);
         figures.add(bare, keystroke);
-        // The list's thread frees what it read once it has answered: given the
-        // time that it has before a person's next keystroke, that work overlaps
-        // neither the next bare load nor the next start.
-        std::this_thread::sleep_for(AFTER_ANSWER);
+        // Gone in the next pause, with what its thread holds.
+        recent.reset();
     }
     figures.report(state);
 }
@@ -219,9 +223,13 @@ void further_keystrokes(benchmark::State& state, std::initializer_list<const cha
     BareLoads bare_loads;
     Figures figures;
     for (auto _ : state) {
+        std::this_thread::sleep_for(PAUSE);
         const double bare = bare_loads.measure();
         double total = 0;
-        for (const char* text : typed) total += answer(*recent, text);
+        for (const char* text : typed) {
+            std::this_thread::sleep_for(PAUSE);
+            total += answer(*recent, text);
+        }
         const double keystroke = total / static_cast<double>(typed.size());
         state.SetIterationTime(keystroke);
         figures.add(bare, keystroke);
@@ -237,9 +245,10 @@ void BM_FurtherKeystrokeWords(benchmark::State& state) {
     further_keystrokes(state, {"r", "re", "rep", "report", "report 0", "report 09"});
 }
 
+// Fixed counts: with the pauses, the manual time alone would take minutes to fill.
 BENCHMARK(BM_FirstKeystroke)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(200);
-BENCHMARK(BM_FurtherKeystrokePrefixAlone)->Unit(benchmark::kMicrosecond)->UseManualTime();
-BENCHMARK(BM_FurtherKeystrokeWords)->Unit(benchmark::kMicrosecond)->UseManualTime();
+BENCHMARK(BM_FurtherKeystrokePrefixAlone)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(200);
+BENCHMARK(BM_FurtherKeystrokeWords)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(100);
 
 }  // namespace
 
