@@ -7,13 +7,14 @@
 namespace trovex::opener_utility {
 
 const std::string_view USAGE =
-    "usage: trovex open TARGET\n"
+    "usage: trovex open [--no-recent] TARGET\n"
     "       trovex query TARGET\n"
     "       trovex index [OPTIONS]   (see trovex index --help)\n"
     "       trovex --help | --version\n"
     "\n"
     "open   opens TARGET with the application that the desktop's associations choose and\n"
-    "       returns as soon as the application has started.\n"
+    "       returns as soon as the application has started. It adds TARGET to the desktop's\n"
+    "       recently used files (recently-used.xbel) unless --no-recent is given.\n"
     "query  prints the type of TARGET, the chosen desktop entry and the command that open\n"
     "       would run, without starting anything.\n"
     "index  makes or refreshes the index of the names of your files, lists it or tells\n"
@@ -39,6 +40,9 @@ Command parse_command_line(std::span<const std::string_view> arguments) {
     } else {
         return usage_failure(std::string("unknown subcommand ").append(terminal_quoted(first)).append(": give open or query and a target"));
     }
+    // Only before a target: a lone "--no-recent" is a target of that name.
+    const bool no_recent = subcommand == Subcommand::Open && arguments.size() == 3 && arguments[1] == "--no-recent";
+    if (no_recent) return Request{subcommand, arguments[2], false};
     if (arguments.size() == 1) return usage_failure(std::string(first).append(" needs a target"));
     if (arguments.size() > 2) {
         std::string problem = std::string(first).append(" takes one target, given");

@@ -18,6 +18,7 @@ enum class Subcommand {
 struct Request {
     Subcommand subcommand;
     std::string_view target;  // the argument itself, byte for byte
+    bool records_recent = true;  // open adds the target to the desktop's recent files
 };
 
 struct ShowHelp {};

@@ -56,4 +56,9 @@ std::string start_failure_reason(std::string_view name, std::string_view id, std
     return printable(name) + " (" + printable(id) + ") could not be started: " + printable(one_line(detail));
 }
 
+std::string recent_list_line(std::string_view path, std::string_view detail) {
+    return "trovex: opened, but the list of recent files " + printable(path) + " was left as it was: " +
+           printable(one_line(detail)) + "\n";
+}
+
 }  // namespace trovex::opener_utility

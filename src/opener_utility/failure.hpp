@@ -36,4 +36,8 @@ std::string no_answer_reason(long long limit_seconds);
 // The chosen application could not be started, as GIO tells.
 std::string start_failure_reason(std::string_view name, std::string_view id, std::string_view detail);
 
+// The line that tells why the list of recent files at `path` was left as it
+// was; the opening itself went well.
+std::string recent_list_line(std::string_view path, std::string_view detail);
+
 }  // namespace trovex::opener_utility

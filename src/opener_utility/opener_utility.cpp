@@ -5,11 +5,13 @@
 #include "association_files.hpp"
 #include "choice_watchdog.hpp"
 #include "command_line.hpp"
+#include "common/file_reading.hpp"
 #include "desktop.hpp"
 #include "exec_line.hpp"
 #include "exit_status.hpp"
 #include "file_system.hpp"
 #include "query_report.hpp"
+#include "recent_recording.hpp"
 #include "target.hpp"
 
 namespace trovex::opener_utility {
@@ -27,9 +29,9 @@ constexpr std::size_t ASSOCIATION_FILE_LIMIT = 16 * 1024 * 1024;
 // Why the associations file at `path` cannot be read, or nothing when it can or
 // when there is none.
 std::optional<std::string> association_file_problem(const std::string& path) {
-    const auto read = read_small_file(path, ASSOCIATION_FILE_LIMIT);
+    const auto read = read_regular_file_within(path, ASSOCIATION_FILE_LIMIT);
     if (const auto* unreadable = std::get_if<UnreadableFile>(&read)) return unreadable->reason;
-    if (const auto* content = std::get_if<std::string>(&read)) return association_content_problem(*content);
+    if (const auto* content = std::get_if<FileContent>(&read)) return association_content_problem(content->bytes);
     return std::nullopt;
 }
 
@@ -91,6 +93,15 @@ std::variant<Application, Failure> application_for(std::string_view given, const
                           address != nullptr ? no_scheme_handler_reason(address->scheme) : no_application_reason(type));
 }
 
+// Adds the opened target to the desktop's recent files; the line for standard
+// error when the list was left as it was.
+std::string record_opening(const Application& application, const OpenTarget& target, const std::string& type) {
+    // Without reading an address, its type is not known: GTK's recent manager then says the same.
+    const bool local = std::holds_alternative<LocalFile>(target);
+    return record_recent_use({address_of(target), local ? type : "application/octet-stream", application.name,
+                              application.exec});
+}
+
 Outcome serve(const Request& request) {
     ChoiceWatchdog watchdog(CHOICE_TIME_LIMIT,
                             target_failure(NO_ANSWER, request.target, no_answer_reason(CHOICE_TIME_LIMIT.count())).line,
@@ -112,7 +123,7 @@ Outcome serve(const Request& request) {
     if (const auto problem = launch(application, address_of(target)))
         return failed(target_failure(START_FAILED, request.target,
                                      start_failure_reason(application.name, application.id, *problem)));
-    return {STARTED, {}, {}};
+    return {STARTED, {}, request.records_recent ? record_opening(application, target, std::get<std::string>(type)) : ""};
 }
 
 }  // namespace

@@ -106,6 +106,28 @@ TEST(ConfigurationCheck, ReportsWhereThumbnailsComeFrom) {
     }
 }
 
+TEST(ConfigurationCheck, WithBrowsingReportsTheRecentFilesAsThePluginReadsThem) {
+    const TemporaryDirectory directory;
+    directory.write("trovex.obn", "(prefix: \":o\", browse: true)");
+    directory.make_directory("data");
+    setenv("XDG_DATA_HOME", directory.file("data").c_str(), 1);  // before GLib first looks
+    const std::string list = directory.file("data/recently-used.xbel");
+    const auto report_after = [&](const char* content) {
+        if (content != nullptr) directory.write("data/recently-used.xbel", content);
+        const std::string report = check_configuration(directory.path()).report;
+        return report.substr(report.find("\nrecent files: ") + 1);
+    };
+    EXPECT_EQ(report_after(nullptr), "recent files: none yet, no list at " + list + "\n");
+    EXPECT_EQ(report_after("<?xml version=\"1.0\"?><xbel version=\"1.0\"><bookmark href=\"file:///a\"/>"
+                           "<bookmark href=\"https://example.org/\"/><bookmark href=\"file:///b\"/></xbel>"),
+              "recent files: 2 entries in " + list + "\n");
+    EXPECT_EQ(report_after("<?xml version=\"1.0\"?><xbel version=\"1.0\"><bookmark href=\"file:///a\"/>"),
+              "recent files: " + list +
+                  " cannot be read: Error on line 1 char 70: Document ended unexpectedly with elements still open "
+                  "\xE2\x80\x94 \xE2\x80\x9Cxbel\xE2\x80\x9D was the last element opened\n");
+    EXPECT_EQ(check_configuration(directory.path()).exit_status, FILE_USED);
+}
+
 TEST(ConfigurationCheck, ReportsALogThePluginCannotOpen) {
     const TemporaryDirectory directory;
     directory.write("trovex.obn", "(prefix: \":o\", log: Some(\"logs/plugin.txt\"))");

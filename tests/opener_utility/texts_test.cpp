@@ -29,12 +29,17 @@ TEST(CommandLine, ReadsSubcommandsAndRefusesTheRest) {
         {{"--help", "open"}, "trovex: unknown subcommand \"--help\": give open or query and a target (see trovex --help)\n"},
         {{"query"}, "trovex: query needs a target (see trovex --help)\n"},
         {{"open", "a", "b\n"}, "trovex: open takes one target, given \"a\" \"b\\n\" (see trovex --help)\n"},
+        {{"open", "--no-recent", "a.pdf"}, "open:a.pdf, not recorded"},
+        {{"open", "--no-recent"}, "open:--no-recent"},  // the target is always there
+        {{"open", "a.pdf", "--no-recent"}, "trovex: open takes one target, given \"a.pdf\" \"--no-recent\" (see trovex --help)\n"},
+        {{"query", "--no-recent", "a"}, "trovex: query takes one target, given \"--no-recent\" \"a\" (see trovex --help)\n"},
     };
     for (const CommandLineCase& c : cases) {
         const Command command = parse_command_line(c.arguments);
         std::string got;
         if (const auto* request = std::get_if<Request>(&command))
-            got = (request->subcommand == Subcommand::Open ? "open:" : "query:") + std::string(request->target);
+            got = (request->subcommand == Subcommand::Open ? "open:" : "query:") + std::string(request->target) +
+                  (request->records_recent ? "" : ", not recorded");
         else if (std::holds_alternative<ShowHelp>(command)) got = "help";
         else if (std::holds_alternative<ShowVersion>(command)) got = "version";
         else {
@@ -43,7 +48,7 @@ TEST(CommandLine, ReadsSubcommandsAndRefusesTheRest) {
         }
         EXPECT_EQ(got, c.expected);
     }
-    EXPECT_NE(USAGE.find("trovex open TARGET"), std::string_view::npos);
+    EXPECT_NE(USAGE.find("trovex open [--no-recent] TARGET"), std::string_view::npos);
     EXPECT_NE(USAGE.find("trovex query TARGET"), std::string_view::npos);
 }
 

@@ -11,6 +11,7 @@
 #include "log_access.hpp"
 #include "shown_path.hpp"
 #include "common/terminal_quoting.hpp"
+#include "recent/glib_bookmarks.hpp"
 #include "selection/selection.hpp"
 #include "thumbnails/glib_names.hpp"
 #include "thumbnails/thumbnailer_bus.hpp"
@@ -43,6 +44,18 @@ std::string thumbnails_report(const Config& config) {
     return report + ")";
 }
 
+// What the plugin makes of the desktop's recent files, read as it reads them.
+std::string recent_files_report() {
+    const recent::GlibBookmarks& glib = recent::system_glib_bookmarks();
+    if (const auto& problem = glib.problem()) return "recent files: not shown, GLib cannot be loaded: " + printable(*problem) + "\n";
+    const std::string path = glib.list_path();
+    const recent::ListReading reading =
+        recent::read_recent_list(path, [&glib](std::string_view bytes) { return glib.local_files(bytes); });
+    if (reading.problem) return "recent files: " + shown_path(path) + " cannot be read: " + printable(*reading.problem) + "\n";
+    if (!reading.list) return "recent files: none yet, no list at " + shown_path(path) + "\n";
+    return "recent files: " + std::to_string(reading.list->size()) + " entries in " + shown_path(path) + "\n";
+}
+
 std::string used_report(const std::string& file, std::string_view directory, const Config& config) {
     std::string report = shown_path(file);
     report.append(": used\nprefix: ").append(quoted_in_notation(config.prefix)).append("\nlog: ");
@@ -55,6 +68,7 @@ std::string used_report(const std::string& file, std::string_view directory, con
         .append("\nfinding: ")
         .append(finding_report(config, now_nanoseconds(), home_directory()))
         .append("\n");
+    if (config.browse) report.append(recent_files_report());
     return report;
 }
 

@@ -19,7 +19,10 @@ State run_initialisation_step(std::string_view directory) {
     }
     if (state.config.log) state.log_guard.emplace(start_log_output(directory, *state.config.log));
     // After the log, which then hears why GIO could not be loaded.
-    if (state.config.browse) state.browser = browsing::make_browser(state.config.browse_limit, state.config.thumbnails);
+    if (state.config.browse) {
+        state.browser = browsing::make_browser(state.config.browse_limit, state.config.thumbnails);
+        state.recent_files = recent::make_recent_files(state.config.browse_limit, state.config.thumbnails);
+    }
     if (state.config.find) state.finder = finding::make_finder(state.config, directory);
     return state;
 }

@@ -9,6 +9,7 @@
 #include "config/config.hpp"
 #include "finding/finding.hpp"
 #include "logging/logging.hpp"
+#include "recent/recent_files.hpp"
 
 namespace trovex {
 
@@ -21,6 +22,7 @@ struct State {
     std::optional<LogGuard> log_guard;
     std::unique_ptr<browsing::Browser> browser;  // present when the Config turns browsing on
     std::unique_ptr<finding::Finder> finder;     // present when the Config turns finding on
+    std::unique_ptr<recent::RecentFiles> recent_files;  // with browsing, when GLib can be loaded
 };
 
 // [initialisation thread] Reads the configuration in `directory`, falling back

@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <optional>
 #include <string_view>
+#include <string>
 #include <type_traits>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -22,17 +24,35 @@ namespace {
 static_assert(std::is_trivially_destructible_v<SharedState<State>>);
 constinit SharedState<State> PLUGIN_STATE;
 
+// Adds the entries of `found` whose paths `entries` does not hold yet, while
+// `entries` has fewer than `limit`.
+void append_new_entries(std::vector<browsing::BrowsedEntry>& entries, std::vector<browsing::BrowsedEntry> found,
+                        std::size_t limit) {
+    std::unordered_set<std::string> paths;
+    for (const browsing::BrowsedEntry& entry : entries) paths.insert(entry.path);
+    for (browsing::BrowsedEntry& entry : found) {
+        if (entries.size() >= limit) return;
+        if (paths.insert(entry.path).second) entries.push_back(std::move(entry));
+    }
+}
+
 // [worker thread]
 FfiVector matches_for(std::string_view query, const State* state) {
     if (state == nullptr) return empty_match_vector();
     const std::optional<QueryMatch> match = match_query(query, state->config.prefix);
     if (!match) return empty_match_vector();
-    // A typed text is browsed when it is an absolute path, and found by name
-    // when it is neither that nor an address: one of them at most has entries.
+    // A typed text is browsed when it is an absolute path; any other text asks
+    // the recent files, and, when it is not an address, the index of names.
     const auto deadline = std::chrono::steady_clock::now() + browsing::LISTING_WAIT;
     std::vector<browsing::BrowsedEntry> entries;
     if (state->browser) entries = state->browser->entries_for(match->description, deadline);
-    if (state->finder && entries.empty()) entries = state->finder->entries_for(match->description, deadline);
+    if (entries.empty()) {
+        // What was opened lately comes before what the index finds.
+        if (state->recent_files) entries = state->recent_files->entries_for(match->description, deadline);
+        if (state->finder)
+            append_new_entries(entries, state->finder->entries_for(match->description, deadline),
+                               state->config.browse_limit);
+    }
     return results_with_entries(match->title, match->description, std::move(entries));
 }
 
