@@ -11,7 +11,7 @@
 #include <system_error>
 #include <thread>
 
-#include "browsing/name_folding.hpp"
+#include "browsing/name_forms.hpp"
 #include "common/common.hpp"
 #include "common/log_quoting.hpp"
 #include "logging/logging.hpp"
@@ -59,8 +59,9 @@ struct RecentFiles::Core {
     bool read_once = false;
     std::optional<FileIdentity> held_identity;
     std::shared_ptr<const RecentList> list;
-    std::vector<std::string> folded_names;  // made for the first word typed
-    std::vector<std::string> file_icons;    // made as entries are shown; empty: not yet
+    std::vector<std::string> caseless_forms;  // made for the first word typed
+    browsing::FormWriter forms;
+    std::vector<std::string> file_icons;      // made as entries are shown; empty: not yet
 
     Core(std::string path, ListParser parser, std::size_t most, const browsing::TypeIcons& type_icons,
          std::optional<std::string> home_directory, std::unique_ptr<thumbnails::ThumbnailIcons> thumbnail_icons)
@@ -81,7 +82,7 @@ struct RecentFiles::Core {
         readings.fetch_add(1, std::memory_order_relaxed);
         held_identity = reading.identity;
         list = std::move(reading.list);
-        folded_names.clear();
+        caseless_forms.clear();
         file_icons.assign(list ? list->size() : 0, std::string());
         // Once per version of the file, not per keystroke.
         if (reading.problem)
@@ -94,13 +95,14 @@ struct RecentFiles::Core {
     std::vector<browsing::BrowsedEntry> entries_for(const std::vector<TypedWord>& words) {
         std::vector<browsing::BrowsedEntry> entries;
         if (!list) return entries;
-        const bool folding = needs_folded_name(words);
-        if (folding && folded_names.empty()) {
-            folded_names.reserve(list->size());
-            for (std::size_t k = 0; k < list->size(); ++k) folded_names.push_back(browsing::folded(list->name(k)));
+        const bool caseless = needs_caseless_form(words);
+        if (caseless && caseless_forms.empty()) {
+            caseless_forms.reserve(list->size());
+            for (std::size_t k = 0; k < list->size(); ++k) caseless_forms.emplace_back(forms.form(list->name(k), true));
         }
         for (std::size_t k = 0; k < list->size() && entries.size() < limit; ++k) {
-            if (!holds_every_word(list->name(k), folding ? folded_names[k] : std::string_view(), words)) continue;
+            if (!holds_every_word(list->name(k), caseless ? caseless_forms[k] : std::string_view(), words, forms))
+                continue;
             const std::optional<bool> is_directory = is_directory_if_present(list->path(k));
             if (is_directory) entries.push_back(entry_of(k, *is_directory));
         }

@@ -7,22 +7,26 @@
 #include <string_view>
 #include <vector>
 
+#include "browsing/name_forms.hpp"
+
 namespace trovex::recent {
 
 struct TypedWord {
-    std::string text;  // as typed when `exact`, else folded
-    bool exact;        // the word has an upper-case letter: names must hold it as typed
+    std::string form;  // its canonical decomposition when `exact`, else its canonical caseless form
+    bool exact;        // the word has an upper-case letter: names must hold it in that case
 };
 
 // [query thread] The words of `typed`, the query after the prefix, split at
 // white space; nothing when it names a path to browse.
 std::optional<std::vector<TypedWord>> typed_words(std::string_view typed);
 
-// Whether `name` holds every word; `folded_name` is the name folded, needed only
-// when a word is not exact.
-bool holds_every_word(std::string_view name, std::string_view folded_name, const std::vector<TypedWord>& words);
+// Whether `name` holds every word, each as whole characters; `caseless_form` is
+// the name's canonical caseless form, needed only when a word is not exact, and
+// `writer` makes its other form when one is.
+bool holds_every_word(std::string_view name, std::string_view caseless_form, const std::vector<TypedWord>& words,
+                      browsing::FormWriter& writer);
 
-// Whether holds_every_word needs the folded name.
-bool needs_folded_name(const std::vector<TypedWord>& words);
+// Whether holds_every_word needs the caseless form.
+bool needs_caseless_form(const std::vector<TypedWord>& words);
 
 }  // namespace trovex::recent

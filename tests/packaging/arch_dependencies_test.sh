@@ -17,6 +17,7 @@ declare -A arch_package=(
   [PkgConfig]=base-devel
   [glib-2.0]=glib2
   [gio-unix-2.0]=glib2
+  [glib-compile-schemas]=glib2
   [GTest]=gtest
   [Python3]=python
   [ICU]=icu
