@@ -71,9 +71,10 @@ private:
 // followed); nothing when there is none.
 std::optional<FileIdentity> file_identity(const std::string& path);
 
-// [main thread] Writes `contents` to a new file beside `path` with large
-// writes, flushes it and renames it to `path`, so that a reader sees the old
-// index or the new one whole. Gives why when it fails; the old one then stays.
+// [main thread, index lock held] Writes `contents` to a new file beside `path`
+// with large writes, flushes it and renames it to `path`, so that a reader sees
+// the old index or the new one whole. Gives why when it fails; the old one then
+// stays. New files that a refresh ended mid-write left beside it go first.
 std::optional<std::string> replace_index_file(const std::string& path, const IndexContents& contents);
 
 // [main thread] Makes `directory` and its missing parents, each of mode 0700;

@@ -1,3 +1,4 @@
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -142,12 +143,32 @@ std::optional<FileIdentity> file_identity(const std::string& path) {
     return identity_of(status);
 }
 
+namespace {
+
+// Removes the new files of refreshes that ended before their rename (killed at
+// logout, say): under the lock no other refresh is writing one.
+void remove_unfinished_replacements(const std::string& path) {
+    const std::string directory = directory_of(path);
+    const std::string prefix = path.substr(path.rfind('/') + 1) + ".new-";
+    DIR* listing = ::opendir(directory.c_str());
+    if (listing == nullptr) return;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view name = entry->d_name;
+        if (name.size() == prefix.size() + 6 && name.starts_with(prefix) && entry->d_type != DT_DIR)
+            ::unlinkat(::dirfd(listing), entry->d_name, 0);
+    }
+    ::closedir(listing);
+}
+
+}  // namespace
+
 std::optional<std::string> replace_index_file(const std::string& path, const IndexContents& contents) {
     // What stands at the path must be an index or nothing: a FIFO or a
     // directory there is the user's, not ours to replace.
     struct stat status {};
     if (::lstat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode))
         return "not a regular file but " + std::string(file_type_name(status.st_mode));
+    remove_unfinished_replacements(path);
     std::string temporary = path + ".new-XXXXXX";
     const FileDescriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
     if (file.get() < 0) return system_error_text(errno);

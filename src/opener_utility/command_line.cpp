@@ -25,7 +25,8 @@ const std::string_view USAGE =
     "scheme.\n"
     "\n"
     "Exit status: 0 started (query: found), 1 usage error, 2 the target does not exist,\n"
-    "3 no application handles its type or scheme, 4 the application could not be started.\n";
+    "3 no application handles its type or scheme, 4 the application could not be started,\n"
+    "5 no application could be chosen within 3 seconds.\n";
 
 Command parse_command_line(std::span<const std::string_view> arguments) {
     if (arguments.empty()) return usage_failure("no subcommand: give open or query and a target");

@@ -117,6 +117,19 @@ TEST_F(IndexProgram, LeavesTheFileAsItWasWhenNothingChanged) {
     EXPECT_NE(status_of(index()).st_ino, before.st_ino);
 }
 
+// A refresh killed before its rename leaves its new file; the next one that
+// writes removes it, and nothing else beside the index.
+TEST_F(IndexProgram, RemovesTheNewFileOfARefreshThatEndedMidWrite) {
+    ASSERT_EQ(refresh().exit_status, 0);
+    make(at("cache/trovex/index.new-Ab12Cd"));
+    make(at("cache/trovex/index.new-kept"));
+    make(at("home/added.txt"));
+    settle(1'600'000'100, {"home"});
+    ASSERT_EQ(refresh().exit_status, 0);
+    EXPECT_FALSE(file_exists(at("cache/trovex/index.new-Ab12Cd")));
+    EXPECT_TRUE(file_exists(at("cache/trovex/index.new-kept")));
+}
+
 TEST_F(IndexProgram, StopsOnAMalformedConfigurationWithItsLineAndColumn) {
     directory_.write("config/trovex.obn", "(prefix: \":o\",\n find_roots: [])");
     const ProgramRun run = refresh();
