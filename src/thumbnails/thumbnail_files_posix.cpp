@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "common/directory_records.hpp"
 #include "common/file_opening.hpp"
 #include "thumbnails/png_text.hpp"
 #include "thumbnails/thumbnail_files.hpp"
@@ -22,15 +23,6 @@ namespace {
 constexpr std::size_t FIRST_READ = 4096;
 constexpr std::size_t SMALLEST_END_CHUNK = 12;  // IEND: length, type, CRC
 constexpr std::size_t FAILURE_FOLDERS_BUFFER = 4096;
-
-// One record as getdents64 writes it.
-struct LinuxDirent64 {
-    std::uint64_t inode;
-    std::int64_t offset;
-    unsigned short record_length;
-    unsigned char type;
-    char name[1];  // NUL-terminated, as long as the record allows
-};
 
 // Reads into `buffer` from `size_before` up to its size; the new size, short only at the end of the file.
 std::size_t read_more(int file, std::vector<unsigned char>& buffer, std::size_t size_before) {
@@ -80,18 +72,14 @@ bool failure_recorded(const std::string& folder, std::string_view file_name) {
     std::string inside(1, '/');
     inside.append(file_name);
     alignas(LinuxDirent64) char buffer[FAILURE_FOLDERS_BUFFER];
-    // The first bufferful of thumbnailers is enough: there are a few.
-    const long filled = syscall(SYS_getdents64, failures.get(), buffer, sizeof buffer);
-    for (long at = 0; at < filled;) {
-        const auto& entry = *reinterpret_cast<const LinuxDirent64*>(buffer + at);
-        at += entry.record_length;
-        const std::string_view name = entry.name;
-        if (name == "." || name == "..") continue;
+    // One folder for each thumbnailer that recorded failures.
+    bool recorded = false;
+    read_directory_records(failures.get(), buffer, sizeof buffer, [&](const LinuxDirent64& entry) {
         struct stat status {};
-        if (syscall(SYS_newfstatat, failures.get(), (std::string(name) + inside).c_str(), &status, 0) == 0)
-            return true;
-    }
-    return false;
+        recorded = syscall(SYS_newfstatat, failures.get(), (entry.name + inside).c_str(), &status, 0) == 0;
+        return !recorded;
+    });
+    return recorded;
 }
 
 FoldersStamp folders_stamp(const std::string& folder) {
