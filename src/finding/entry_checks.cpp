@@ -53,9 +53,9 @@ void check_in_turn(std::shared_ptr<Checks> checks, std::size_t first) {
         } catch (const std::exception&) {
             // Out of memory, for one: the entry stays unchecked.
         }
+        // The query reads the statuses when the thread has finished or its deadline has come.
         const std::lock_guard lock(checks->lock);
         checks->statuses[at] = std::move(status);
-        checks->changed.notify_all();
         return true;
     };
     bool going_on = true;

@@ -2,7 +2,24 @@
 
 #include <algorithm>
 
+#include "finding/name_scan.hpp"
+#include "finding/word_occurrence.hpp"
+
 namespace trovex::finding {
+namespace {
+
+std::vector<std::uint32_t> names_giving_ascii(std::string_view names) {
+    std::vector<std::uint32_t> giving;
+    NameScan outside_ascii(names, {}, false);
+    while (const std::optional<NameScan::Candidate> candidate = outside_ascii.next()) {
+        std::size_t start = candidate->inside;
+        while (start > 0 && names[start - 1] != '\0') --start;
+        if (gives_ascii_beyond_bytes(names.substr(start, candidate->end - start))) giving.push_back(candidate->number);
+    }
+    return giving;
+}
+
+}  // namespace
 
 std::optional<IndexOutline> outline_of(const name_index::IndexView& view) {
     const std::uint32_t directories = view.directory_count();
@@ -34,6 +51,7 @@ std::optional<IndexOutline> outline_of(const name_index::IndexView& view) {
         std::fill_n(outline.entry_depth.begin() + entries.first, entries.count,
                     static_cast<std::uint8_t>(directory_depth[index] + 1));
     }
+    outline.names_giving_ascii = names_giving_ascii(view.names());
     return outline;
 }
 

@@ -29,26 +29,6 @@ std::string_view name_around(std::string_view names, const NameScan::Candidate& 
     return names.substr(start, candidate.end - start);
 }
 
-char ascii_lower(char byte) { return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte + 32) : byte; }
-
-// Whether the name let through at `inside` may hold `needle` at its start: it
-// is let through there, or its forms may tell otherwise, which they can only
-// where its bytes outside ASCII begin after ASCII bytes that begin the needle.
-// The bytes before `inside` are ASCII, or the scan would have stopped there.
-bool may_hold_at_start(std::string_view names, const NameScan::Candidate& candidate, std::string_view needle,
-                       bool caseless) {
-    if (candidate.inside == 0 || names[candidate.inside - 1] == '\0' || !is_ascii(needle)) return true;
-    std::size_t outside = candidate.inside;
-    while (outside < candidate.end && static_cast<unsigned char>(names[outside]) < 0x80) ++outside;
-    if (outside == candidate.end) return false;
-    const std::string_view name = name_around(names, candidate);
-    const std::size_t written = outside - (candidate.end - name.size());
-    if (written >= needle.size()) return false;
-    for (std::size_t at = 0; at < written; ++at)
-        if ((caseless ? ascii_lower(name[at]) : name[at]) != needle[at]) return false;
-    return true;
-}
-
 // An entry whose name holds a part.
 struct Hit {
     std::uint32_t entry;
@@ -80,49 +60,98 @@ struct RankingAsFound {
     BestEntries& best;
 };
 
-// Looks through every name for `part`; stops at `deadline`.
-bool find_part(const IndexView& view, const browsing::FragmentForms& part, Clock::time_point deadline,
-               OccurrenceFinder& finder, std::vector<Hit>& hits, std::uint32_t& complete_below,
-               const RankingAsFound* ranking) {
-    const std::string_view form = part.exact_only ? part.exact : part.caseless;
-    NameScan scan(view.names(), is_ascii(form) ? form : std::string_view(), !part.exact_only);
-    const char* const names = view.names().data();
-    unsigned looked_at = 0;
-    while (const std::optional<NameScan::Candidate> candidate = scan.next()) {
-        if (++looked_at % CLOCK_EVERY == 0 && Clock::now() >= deadline) {
-            complete_below = std::min(complete_below, candidate->number);
-            return true;
-        }
-        const bool maybe_at_start = may_hold_at_start(view.names(), *candidate, form, !part.exact_only);
-        if (ranking && !maybe_at_start && !ranking->best.could_keep(MatchClass::WordStarts)) continue;
-        // Once the best are many, most names let through are told by their
-        // records' ranks, and before that by their bytes.
-        const bool by_rank = ranking && ranking->best.full();
-        if (!by_rank && !OccurrenceFinder::may_occur(name_around(view.names(), *candidate), part)) continue;
-        const std::optional<name_index::IndexEntry> entry = view.entry(candidate->number);
-        // The names' NULs must count the entries as their records do.
-        const std::size_t start = entry ? static_cast<std::size_t>(entry->name.data() - names) : 0;
-        if (!entry || candidate->inside < start || candidate->inside >= start + entry->name.size()) return false;
-        const auto length = static_cast<std::uint8_t>(entry->name.size());
-        if (by_rank) {
-            const MatchClass hopeful = maybe_at_start ? MatchClass::NameStart : MatchClass::WordStarts;
-            if (!ranking->best.would_keep(key_of(view, ranking->outline, candidate->number, hopeful, false, length)))
-                continue;
-        }
-        const Occurrence occurrence = finder.find(entry->name, part);
-        if (!(occurrence.matching & IN_NAME)) continue;
-        hits.push_back({candidate->number, occurrence, length});
-        if (ranking) {
-            const MatchClass match_class = class_of(occurrence.matching);
-            const bool inexact = !(occurrence.exact & IN_NAME) || class_of(occurrence.exact) != match_class;
-            ranking->best.consider(key_of(view, ranking->outline, candidate->number, match_class, inexact, length));
+// The search of every name for one part, a name let through at a time.
+class PartSearch {
+public:
+    PartSearch(const IndexView& view, const IndexOutline& outline, const browsing::FragmentForms& part,
+               OccurrenceFinder& finder, std::vector<Hit>& hits, const RankingAsFound* ranking)
+        : view_(view), outline_(outline), part_(part), form_(part.exact_only ? part.exact : part.caseless),
+          ascii_(is_ascii(form_)), finder_(finder), hits_(hits), ranking_(ranking) {}
+
+    // Looks through every name; stops at `deadline`, lowering `complete_below`
+    // to the first name not looked at. False when the index is damaged.
+    bool run(Clock::time_point deadline, std::uint32_t& complete_below) {
+        // An ASCII form is looked for in the names' bytes, and in the forms of
+        // the few names whose forms hold ASCII beyond their bytes; any other in
+        // the names outside ASCII.
+        NameScan scan(view_.names(), ascii_ ? form_ : std::string_view(), !part_.exact_only);
+        const std::vector<std::uint32_t> none;
+        const std::vector<std::uint32_t>& giving = ascii_ ? outline_.names_giving_ascii : none;
+        std::size_t next_giving = 0;
+        unsigned looked_at = 0;
+        for (;;) {
+            const std::optional<NameScan::Candidate> candidate = scan.next();
+            const std::uint32_t number = candidate ? candidate->number : view_.entry_count();
+            for (; next_giving < giving.size() && giving[next_giving] <= number; ++next_giving) {
+                if (giving[next_giving] == number) continue;  // the scan let it through
+                const std::optional<name_index::IndexEntry> entry = view_.entry(giving[next_giving]);
+                if (!entry) return false;
+                const auto inside = static_cast<std::size_t>(entry->name.data() - view_.names().data());
+                if (!look_at({giving[next_giving], inside, inside + entry->name.size()}, true)) return false;
+            }
+            if (!candidate) return true;
+            if (++looked_at % CLOCK_EVERY == 0 && Clock::now() >= deadline) {
+                complete_below = std::min(complete_below, number);
+                return true;
+            }
+            const bool giving_too = next_giving > 0 && giving[next_giving - 1] == number;
+            if (!look_at(*candidate, giving_too)) return false;
+            // Once only names that begin with the word can be kept, only those are let through.
+            if (ranking_ && ascii_ && !ranking_->best.could_keep(MatchClass::WordStarts)) scan.only_name_starts();
         }
     }
-    return true;
-}
 
-PartHits find_parts(const IndexView& view, const std::vector<NamePart>& parts, Clock::time_point deadline,
-                    const RankingAsFound* ranking) {
+private:
+    // Looks at a name let through, which may hold the part beyond its bytes
+    // when `giving`. False when the index is damaged.
+    bool look_at(const NameScan::Candidate& candidate, bool giving) {
+        const std::string_view names = view_.names();
+        // Outside ASCII the forms tell; otherwise the bytes, where the scan stopped first.
+        const bool maybe_at_start =
+            !ascii_ || giving || candidate.inside == 0 || names[candidate.inside - 1] == '\0';
+        if (ranking_ && !maybe_at_start && !ranking_->best.could_keep(MatchClass::WordStarts)) return true;
+        const std::string_view name = name_around(names, candidate);
+        const MatchClass hopeful = maybe_at_start ? MatchClass::NameStart : MatchClass::WordStarts;
+        // Once the best are many, most names let through are told by their
+        // ranks, in exact case at best, before their records are read; before
+        // that by their bytes.
+        const bool by_rank = ranking_ && ranking_->best.full();
+        if (by_rank) {
+            if (candidate.number >= view_.entry_count()) return false;
+            const auto length = static_cast<std::uint8_t>(name.size());
+            if (!ranking_->best.would_keep(key_of(view_, outline_, candidate.number, hopeful, false, length)))
+                return true;
+        } else if (!OccurrenceFinder::may_occur(name, part_)) {
+            return true;
+        }
+        const std::optional<name_index::IndexEntry> entry = view_.entry(candidate.number);
+        // The names' NULs must count the entries as their records do.
+        const auto start = entry ? static_cast<std::size_t>(entry->name.data() - names.data()) : 0;
+        if (!entry || candidate.inside < start || candidate.inside >= start + entry->name.size()) return false;
+        const auto length = static_cast<std::uint8_t>(entry->name.size());
+        const Occurrence occurrence = finder_.find(entry->name, part_);
+        if (!(occurrence.matching & IN_NAME)) return true;
+        hits_.push_back({candidate.number, occurrence, length});
+        if (ranking_) {
+            const MatchClass match_class = class_of(occurrence.matching);
+            const bool inexact = !(occurrence.exact & IN_NAME) || class_of(occurrence.exact) != match_class;
+            ranking_->best.consider(key_of(view_, outline_, candidate.number, match_class, inexact, length));
+        }
+        return true;
+    }
+
+    const IndexView& view_;
+    const IndexOutline& outline_;
+    const browsing::FragmentForms& part_;
+    const std::string_view form_;
+    const bool ascii_;
+    OccurrenceFinder& finder_;
+    std::vector<Hit>& hits_;
+    const RankingAsFound* ranking_;
+};
+
+PartHits find_parts(const IndexView& view, const IndexOutline& outline, const std::vector<NamePart>& parts,
+                    Clock::time_point deadline, const RankingAsFound* ranking) {
     PartHits found{std::vector<std::vector<Hit>>(parts.size()), view.entry_count()};
     OccurrenceFinder finder;
     for (std::size_t index = 0; index < parts.size(); ++index) {
@@ -130,8 +159,8 @@ PartHits find_parts(const IndexView& view, const std::vector<NamePart>& parts, C
             found.complete_below = 0;
             break;
         }
-        if (!find_part(view, parts[index].word.forms, deadline, finder, found.hits[index], found.complete_below,
-                       ranking)) {
+        PartSearch search(view, outline, parts[index].word.forms, finder, found.hits[index], ranking);
+        if (!search.run(deadline, found.complete_below)) {
             found.damaged = true;
             break;
         }
@@ -310,7 +339,7 @@ SearchOutcome search_index(const IndexView& view, const IndexOutline& outline, c
                                       [](const SearchWord& word) { return word.text.find('/') != std::string::npos; });
     const RankingAsFound as_found{outline, best};
     const RankingAsFound* ranking = parts.size() == 1 && !spanning ? &as_found : nullptr;
-    const PartHits found = find_parts(view, parts, deadline, ranking);
+    const PartHits found = find_parts(view, outline, parts, deadline, ranking);
     if (found.damaged) return {{}, true};
     // Entries of the last class are looked for only when the others are too few.
     std::size_t in_names = 0;

@@ -31,22 +31,21 @@ unsigned rarity(unsigned char byte) {
 struct Needle {
     unsigned char first, rare, first_case, rare_case;
     std::size_t rare_at;
-    bool has_first;
 };
+
+using Through = NameScan::Through;
 
 #if defined(__x86_64__)
 // Each pass looks at blocks of `W` bytes from `at` while a block and the rare
 // byte's block lie inside, adding the NULs it passes to `number`; the offset of
-// the first byte let through, or where it stopped.
+// the first byte let through, or where it stopped. A pass for the needle at
+// names' starts begins after the first byte.
 struct Found {
     std::size_t at;
     bool through;
 };
 
-unsigned bits_below(unsigned mask, unsigned bit) {
-    return static_cast<unsigned>(__builtin_popcount(mask & static_cast<unsigned>((std::uint64_t{1} << bit) - 1)));
-}
-
+template <Through THROUGH>
 Found pass_sse2(const unsigned char* bytes, std::size_t size, std::size_t at, const Needle& needle,
                 std::uint32_t& number) {
     constexpr std::size_t W = 16;
@@ -67,17 +66,24 @@ Found pass_sse2(const unsigned char* bytes, std::size_t size, std::size_t at, co
     for (; at + W + needle.rare_at < size; at += W) {
         const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
         const __m128i nuls = _mm_cmpeq_epi8(block, zero);
-        auto through = static_cast<unsigned>(_mm_movemask_epi8(block));
-        if (needle.has_first) {
+        unsigned through = 0;
+        if constexpr (THROUGH == Through::OutsideAscii) {
+            through = static_cast<unsigned>(_mm_movemask_epi8(block));
+        } else {
             const __m128i later = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at + needle.rare_at));
-            const __m128i begins = _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(block, first_case), first),
-                                                 _mm_cmpeq_epi8(_mm_or_si128(later, rare_case), rare));
-            through |= static_cast<unsigned>(_mm_movemask_epi8(begins));
+            __m128i begins = _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(block, first_case), first),
+                                           _mm_cmpeq_epi8(_mm_or_si128(later, rare_case), rare));
+            if constexpr (THROUGH == Through::NeedleAtStart)
+                begins = _mm_and_si128(begins,
+                                       _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at - 1)), zero));
+            through = static_cast<unsigned>(_mm_movemask_epi8(begins));
         }
         if (through != 0) {
             sum();
             const auto bit = static_cast<unsigned>(__builtin_ctz(through));
-            number += bits_below(static_cast<unsigned>(_mm_movemask_epi8(nuls)), bit);
+            const auto before = static_cast<unsigned>((std::uint64_t{1} << bit) - 1);
+            number += static_cast<std::uint32_t>(
+                __builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(nuls)) & before));
             return {at + bit, true};
         }
         counted = _mm_add_epi8(counted, nuls);
@@ -94,6 +100,7 @@ __attribute__((target("avx2"))) std::uint32_t sum_of(__m256i counted) {
     return static_cast<std::uint32_t>(_mm_cvtsi128_si32(halves) + _mm_extract_epi16(halves, 4));
 }
 
+template <Through THROUGH>
 __attribute__((target("avx2,popcnt"))) Found pass_avx2(const unsigned char* bytes, std::size_t size, std::size_t at,
                                                          const Needle& needle, std::uint32_t& number) {
     constexpr std::size_t W = 32;
@@ -107,12 +114,17 @@ __attribute__((target("avx2,popcnt"))) Found pass_avx2(const unsigned char* byte
     for (; at + W + needle.rare_at < size; at += W) {
         const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + at));
         const __m256i nuls = _mm256_cmpeq_epi8(block, zero);
-        auto through = static_cast<unsigned>(_mm256_movemask_epi8(block));
-        if (needle.has_first) {
+        unsigned through = 0;
+        if constexpr (THROUGH == Through::OutsideAscii) {
+            through = static_cast<unsigned>(_mm256_movemask_epi8(block));
+        } else {
             const __m256i later = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + at + needle.rare_at));
-            const __m256i begins = _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_or_si256(block, first_case), first),
-                                                    _mm256_cmpeq_epi8(_mm256_or_si256(later, rare_case), rare));
-            through |= static_cast<unsigned>(_mm256_movemask_epi8(begins));
+            __m256i begins = _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_or_si256(block, first_case), first),
+                                              _mm256_cmpeq_epi8(_mm256_or_si256(later, rare_case), rare));
+            if constexpr (THROUGH == Through::NeedleAtStart)
+                begins = _mm256_and_si256(
+                    begins, _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + at - 1)), zero));
+            through = static_cast<unsigned>(_mm256_movemask_epi8(begins));
         }
         if (through != 0) {
             const auto bit = static_cast<unsigned>(__builtin_ctz(through));
@@ -146,23 +158,27 @@ bool runs_avx2() {
     return __get_cpuid_count(7, 0, &a, &b, &c, &d) && (b & bit_AVX2);
 }
 
-// The widest pass this processor runs, chosen once.
-Pass widest_pass() {
-    static const Pass pass = runs_avx2() ? pass_avx2 : pass_sse2;
-    return pass;
+// The widest pass this processor runs for `through`, chosen once.
+Pass widest_pass(Through through) {
+    static const bool avx2 = runs_avx2();
+    switch (through) {
+        case Through::OutsideAscii: return avx2 ? pass_avx2<Through::OutsideAscii> : pass_sse2<Through::OutsideAscii>;
+        case Through::Needle: return avx2 ? pass_avx2<Through::Needle> : pass_sse2<Through::Needle>;
+        case Through::NeedleAtStart: break;
+    }
+    return avx2 ? pass_avx2<Through::NeedleAtStart> : pass_sse2<Through::NeedleAtStart>;
 }
 #endif
 
 }  // namespace
 
-NameScan::NameScan(std::string_view names, std::string_view needle, bool caseless)
-    : names_(names), needle_size_(needle.size()) {
+NameScan::NameScan(std::string_view names, std::string_view needle, bool caseless) : names_(names) {
     if (needle.empty()) return;
+    through_ = Through::Needle;
     first_ = static_cast<unsigned char>(needle[0]);
     first_case_ = case_bit(first_, caseless);
     // Without a later byte the first stands in for it.
     rare_ = first_;
-    rare_case_ = first_case_;
     for (std::size_t at = 1; at < needle.size(); ++at) {
         const auto byte = static_cast<unsigned char>(needle[at]);
         if (rare_at_ == 0 || rarity(byte) > rarity(rare_)) {
@@ -173,12 +189,16 @@ NameScan::NameScan(std::string_view names, std::string_view needle, bool caseles
     rare_case_ = case_bit(rare_, caseless);
 }
 
-// Whether the byte at `at` is outside ASCII or may begin the needle.
+void NameScan::only_name_starts() {
+    if (through_ == Through::Needle) through_ = Through::NeedleAtStart;
+}
+
+// Whether the byte at `at` is let through.
 bool NameScan::lets_through(std::size_t at) const {
     const auto byte = static_cast<unsigned char>(names_[at]);
-    if (byte >= 0x80) return true;
-    if (needle_size_ == 0 || (byte | first_case_) != first_) return false;
-    if (at + rare_at_ >= names_.size()) return false;
+    if (through_ == Through::OutsideAscii) return byte >= 0x80;
+    if ((byte | first_case_) != first_ || at + rare_at_ >= names_.size()) return false;
+    if (through_ == Through::NeedleAtStart && at > 0 && names_[at - 1] != '\0') return false;
     return (static_cast<unsigned char>(names_[at + rare_at_]) | rare_case_) == rare_;
 }
 
@@ -196,9 +216,15 @@ std::optional<NameScan::Candidate> NameScan::next() {
     std::uint32_t number = number_;
     std::size_t from = at_;
 #if defined(__x86_64__)
-    const Needle needle{first_, rare_, first_case_, rare_case_, rare_at_, needle_size_ > 0};
+    // The pass for names' starts looks at the byte before each.
+    if (through_ == Through::NeedleAtStart && from == 0 && !names_.empty()) {
+        if (lets_through(0)) return candidate_at(0, number);
+        if (names_[0] == '\0') ++number;
+        from = 1;
+    }
+    const Needle needle{first_, rare_, first_case_, rare_case_, rare_at_};
     const Found found =
-        widest_pass()(reinterpret_cast<const unsigned char*>(names_.data()), names_.size(), from, needle, number);
+        widest_pass(through_)(reinterpret_cast<const unsigned char*>(names_.data()), names_.size(), from, needle, number);
     if (found.through) return candidate_at(found.at, number);
     from = found.at;
 #endif

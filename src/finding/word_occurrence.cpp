@@ -70,11 +70,6 @@ constexpr GivingBlock GIVING_BLOCKS[] = {
     {0x80, 0x380, 0}, {0x1E00, 0x2000, 0x300}, {0x2100, 0x2150, 0x500}, {0x2260, 0x2270, 0x550}, {0xFB00, 0xFB50, 0x560}};
 constexpr std::size_t GIVING_CHARACTERS = 0x5B0;
 
-bool may_give_ascii(char32_t c) {
-    return std::any_of(std::begin(GIVING_BLOCKS), std::end(GIVING_BLOCKS),
-                       [c](const GivingBlock& block) { return c >= block.first && c < block.end; });
-}
-
 // A set of ASCII bytes.
 struct AsciiSet {
     std::uint64_t halves[2] = {0, 0};
@@ -84,6 +79,7 @@ struct AsciiSet {
         halves[0] |= other.halves[0];
         halves[1] |= other.halves[1];
     }
+    bool empty() const { return halves[0] == 0 && halves[1] == 0; }
     bool holds_all(std::string_view bytes) const {
         return std::all_of(bytes.begin(), bytes.end(), [&](char byte) {
             const auto b = static_cast<unsigned char>(byte);
@@ -92,8 +88,10 @@ struct AsciiSet {
     }
 };
 
-// The ASCII bytes that the forms of each character of the blocks hold, in
-// exact case and without case, made once from the forms themselves.
+// The ASCII bytes that a match may end at or pass in the forms of each
+// character of the blocks, in exact case and without case, made once from the
+// forms themselves: a byte followed by a combining character is neither, so
+// the "e" of "é" is none.
 class GivenAscii {
 public:
     GivenAscii() {
@@ -105,8 +103,11 @@ public:
                 utf8::append_code_point(encoded, c);
                 for (const bool caseless : {false, true}) {
                     AsciiSet& set = sets_[caseless][block.sets_at + (c - block.first)];
-                    for (const char byte : writer.form(encoded, caseless))
-                        if (static_cast<unsigned char>(byte) < 0x80) set.add(static_cast<unsigned char>(byte));
+                    const std::string_view form = writer.form(encoded, caseless);
+                    for (std::size_t at = 0; at < form.size(); ++at)
+                        if (static_cast<unsigned char>(form[at]) < 0x80 &&
+                            (at + 1 == form.size() || form[at + 1] != browsing::CONTINUING))
+                            set.add(static_cast<unsigned char>(form[at]));
                 }
             }
         }
@@ -114,8 +115,11 @@ public:
 
     // The set of `c`, which is not ASCII; nothing when it gives no ASCII.
     const AsciiSet* of(char32_t c, bool caseless) const {
-        for (const GivingBlock& block : GIVING_BLOCKS)
-            if (c >= block.first && c < block.end) return &sets_[caseless][block.sets_at + (c - block.first)];
+        for (const GivingBlock& block : GIVING_BLOCKS) {
+            if (c < block.first || c >= block.end) continue;
+            const AsciiSet& set = sets_[caseless][block.sets_at + (c - block.first)];
+            return set.empty() ? nullptr : &set;
+        }
         return nullptr;
     }
 
@@ -173,7 +177,22 @@ bool OccurrenceFinder::may_occur(std::string_view name, const browsing::Fragment
     return is_ascii(needle) && ascii_occurrences(name, needle, !word.exact_only) != 0;
 }
 
-bool may_give_ascii_form(char32_t code_point) { return may_give_ascii(code_point); }
+bool may_give_ascii_form(char32_t code_point) {
+    const GivenAscii& given = given_ascii();
+    return given.of(code_point, false) != nullptr || given.of(code_point, true) != nullptr;
+}
+
+bool gives_ascii_beyond_bytes(std::string_view name) {
+    const GivenAscii& given = given_ascii();
+    while (!name.empty()) {
+        const utf8::Decoded decoded = utf8::decode_first(name);
+        if (decoded.well_formed && decoded.code_point >= 0x80 &&
+            (given.of(decoded.code_point, false) != nullptr || given.of(decoded.code_point, true) != nullptr))
+            return true;
+        name.remove_prefix(decoded.length);
+    }
+    return false;
+}
 
 void prepare_occurrences() { given_ascii(); }
 

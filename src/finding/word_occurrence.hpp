@@ -42,8 +42,15 @@ private:
 // about names outside ASCII, which the first search would make otherwise.
 void prepare_occurrences();
 
-// Whether the forms of `code_point`, which is not ASCII, may hold ASCII bytes.
+// Whether the forms of `code_point`, which is not ASCII, may hold ASCII bytes
+// that a match ends at or passes.
 bool may_give_ascii_form(char32_t code_point);
+
+// Whether the forms of `name` may hold an ASCII word where its bytes do not:
+// only through a character outside ASCII whose forms give such bytes, as the
+// Kelvin sign, the ligatures and the sharp s do. The bytes of any other name
+// hold every ASCII word its forms hold, in the same places.
+bool gives_ascii_beyond_bytes(std::string_view name);
 
 // Whether `needle`, a form, occurs in `form` where matching may begin and end:
 // not inside a combining sequence, not inside a byte that is not UTF-8.

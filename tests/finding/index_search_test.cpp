@@ -1,10 +1,14 @@
-// The search of an index: its order where only names and paths can tell
-// entries apart, a damaged index found out while searching, and a deadline.
+// The search of an index: the order that looking at every entry closely gives,
+// its order where only names and paths can tell entries apart, a damaged index
+// found out while searching, and a deadline.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <variant>
 
+#include "finding/entry_ranking.hpp"
 #include "finding/index_search.hpp"
+#include "finding/word_occurrence.hpp"
 #include "search_fixture.hpp"
 
 namespace trovex::finding {
@@ -28,6 +32,81 @@ std::vector<std::string> found_paths(const name_index::IndexView& view, const st
         paths.push_back(path);
     }
     return paths;
+}
+
+MatchClass class_of(std::uint8_t flags) {
+    if (flags & AT_NAME_START) return MatchClass::NameStart;
+    return (flags & AT_WORD_START) ? MatchClass::WordStarts : MatchClass::InName;
+}
+
+// The best entries for one word as ranking every entry by its name and its
+// directories' names, looked at closely, would find them.
+std::vector<std::string> ranked_one_by_one(const name_index::IndexView& view, const std::string& word,
+                                           std::size_t limit) {
+    const browsing::FragmentForms forms = search_words(word).at(0).forms;
+    OccurrenceFinder finder;
+    BestEntries best(view, limit);
+    for (std::uint32_t entry = 0; entry < view.entry_count(); ++entry) {
+        std::string path;
+        view.append_path(entry, path, true);
+        const std::string name(view.entry(entry)->name);
+        const auto depth = static_cast<std::uint8_t>(std::count(path.begin(), path.end(), '/') + 1);
+        const bool not_directory = view.kind(entry) != name_index::EntryKind::Directory;
+        const auto length = static_cast<std::uint8_t>(name.size());
+        const Occurrence own = finder.find(name, forms);
+        if (own.matching & IN_NAME) {
+            const MatchClass match_class = class_of(own.matching);
+            const bool inexact = !(own.exact & IN_NAME) || class_of(own.exact) != match_class;
+            best.consider({match_class, inexact, not_directory, depth, length, entry});
+            continue;
+        }
+        bool in_path = false, exact = false;
+        for (std::size_t from = 0, slash; (slash = path.find('/', from)) != std::string::npos; from = slash + 1) {
+            const Occurrence above = finder.find(path.substr(from, slash - from), forms);
+            in_path = in_path || (above.matching & IN_NAME);
+            exact = exact || (above.exact & IN_NAME);
+        }
+        if (in_path) best.consider({MatchClass::InPath, !exact, not_directory, depth, length, entry});
+    }
+    std::vector<std::string> paths;
+    for (const std::uint32_t entry : best.take_in_order()) {
+        std::string path;
+        view.append_path(entry, path, true);
+        paths.push_back(path);
+    }
+    return paths;
+}
+
+// The search's shortcuts (the pass over the bytes, the few names outside ASCII
+// looked at beyond them, only names' starts once those alone can be kept, ranks
+// told before records are read) find what looking at every entry finds.
+TEST(IndexSearch, FindsWhatLookingAtEveryEntryFinds) {
+    const std::vector<std::string> beginnings = {"", "my-", "old", "x", "Re ", "\xef\xac\x81", "\xc3\xa9t\xc3\xa9-",
+                                                 "Stra\xc3\x9f" "e-", "\xe2\x84\xaa", "\xe6\x9d\xb1"};
+    const std::vector<std::string> stems = {"notes", "Notes", "report", "file", "index", "elvin", "strasse",
+                                            "caf\xc3\xa9", "cafe\xcc\x81", "invoice", "Info"};
+    const std::vector<std::string> endings = {".txt", "", "-2", "Info.md", " in", "\xc3\xa9"};
+    std::vector<std::string> paths = {"root/"};
+    std::uint32_t state = 7;
+    const auto pick = [&state](const std::vector<std::string>& from) {
+        state = state * 1103515245u + 12345u;
+        return from[(state >> 16) % from.size()];
+    };
+    for (int directory = 0; directory < 12; ++directory) {
+        const std::string below = "root/" + pick(stems) + std::to_string(directory) + "/";
+        paths.push_back(below);
+        for (int file = 0; file < 160; ++file) {
+            const std::string name = pick(beginnings) + pick(stems) + pick(endings) + std::to_string(file);
+            paths.push_back(below + (file % 40 == 0 ? name + "/" : name));
+        }
+    }
+    const TemporaryDirectory tree;
+    write_index_of(tree, paths, tree.file("index"));
+    auto mapped = name_index::MappedIndex::open(tree.file("index"));
+    const auto& view = std::get<name_index::MappedIndex>(mapped).view();
+    for (const char* word : {"notes", "Notes", "in", "file", "kelvin", "strasse", "caf", "cafe", "caf\xc3\xa9", "e",
+                             "info", "Info", "voice", "nothing"})
+        EXPECT_EQ(found_paths(view, word), ranked_one_by_one(view, word, 30)) << word;
 }
 
 TEST(IndexSearch, OrdersByNameAndPathWhereNothingElseTells) {

@@ -2,7 +2,6 @@
 // matching of browsing: at the name's start, at a word's start, anywhere.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 
 #include "common/common.hpp"
 #include "finding/word_occurrence.hpp"
@@ -75,8 +74,9 @@ TEST(WordOccurrence, TellsFromTheBytesAloneOnlyWhatTheFormsConfirm) {
     EXPECT_TRUE(OccurrenceFinder::may_occur("\xef\xac\x81le.txt", browsing::fragment_forms("file")));
 }
 
-// Names outside ASCII are looked at closely only when a character of theirs may
-// give ASCII in its forms: no other character may.
+// Names outside ASCII are looked at beyond their bytes only when a character
+// of theirs may give ASCII in its forms that a match can end at or pass: no
+// other character may. "é" gives none: its "e" is followed by an accent.
 TEST(WordOccurrence, KnowsEveryCharacterWhoseFormsHoldAscii) {
     browsing::FormWriter writer;
     for (char32_t code_point = 0x80; code_point <= 0x10FFFF; ++code_point) {
@@ -85,11 +85,17 @@ TEST(WordOccurrence, KnowsEveryCharacterWhoseFormsHoldAscii) {
         utf8::append_code_point(text, code_point);
         for (const bool caseless : {true, false}) {
             const std::string_view form = writer.form(text, caseless);
-            const bool ascii =
-                std::any_of(form.begin(), form.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-            ASSERT_FALSE(ascii) << "U+" << std::hex << static_cast<std::uint32_t>(code_point);
+            for (std::size_t at = 0; at < form.size(); ++at) {
+                const bool free_ascii = static_cast<unsigned char>(form[at]) < 0x80 &&
+                                        (at + 1 == form.size() || form[at + 1] != browsing::CONTINUING);
+                ASSERT_FALSE(free_ascii) << "U+" << std::hex << static_cast<std::uint32_t>(code_point);
+            }
         }
     }
+    EXPECT_FALSE(gives_ascii_beyond_bytes("r\xc3\xa9sum\xc3\xa9 \xe6\x9d\xb1 \xff"));
+    EXPECT_TRUE(gives_ascii_beyond_bytes("\xef\xac\x81le.txt"));      // the ligature fi
+    EXPECT_TRUE(gives_ascii_beyond_bytes("\xe2\x84\xaa" "elvin"));    // the Kelvin sign
+    EXPECT_TRUE(gives_ascii_beyond_bytes("Stra\xc3\x9f" "e"));
 }
 
 }  // namespace
