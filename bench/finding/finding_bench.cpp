@@ -117,6 +117,7 @@ Figures measure(long entries) {
     const void* volatile found = nullptr;
     figures.memchr = median_milliseconds(KEYSTROKES, [&] { found = std::memchr(names.data(), '\x01', names.size()); });
     const auto outline = trovex::finding::outline_of(mapped.view());
+    const std::vector<std::uint32_t> giving = trovex::finding::names_giving_ascii(names);
 
     const trovex::browsing::TypeIcons& icons = trovex::browsing::system_type_icons();
     trovex::finding::Finder finder(30, index_path, root, icons);
@@ -126,7 +127,7 @@ Figures measure(long entries) {
         figures.keystrokes.push_back(median_milliseconds(KEYSTROKES, [&] { finder.entries_for(word, deadline()); }));
         const auto words = trovex::finding::search_words(word);
         figures.searches.push_back(median_milliseconds(
-            KEYSTROKES, [&] { trovex::finding::search_index(mapped.view(), *outline, words, 30, deadline()); }));
+            KEYSTROKES, [&] { trovex::finding::search_index(mapped.view(), *outline, &giving, words, 30, deadline()); }));
         std::vector<double> plocate;
         for (int run = 0; run < KEYSTROKES; ++run)
             plocate.push_back(run_timed({"/usr/bin/plocate", "-d", database, "-i", "-l", "30", word}).seconds * 1000);

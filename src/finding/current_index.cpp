@@ -34,7 +34,7 @@ std::shared_ptr<const LoadedIndex> CurrentIndex::load(const name_index::FileIden
         return nullptr;
     }
     // The file may have been replaced again since the stat: what was mapped is what counts.
-    loaded_ = std::make_shared<const LoadedIndex>(LoadedIndex{std::move(mapped), std::move(*outline)});
+    loaded_ = std::make_shared<const LoadedIndex>(std::move(mapped), std::move(*outline));
     return loaded_;
 }
 
@@ -51,24 +51,48 @@ void CurrentIndex::refuse(const LoadedIndex& index, std::string_view reason) {
     refuse_file(index.mapped.identity(), reason);
 }
 
-void map_in_background(std::shared_ptr<CurrentIndex> index) {
-    const std::string path = index->path();
+void GivingNames::make(std::string_view names) const {
+    if (taken_.exchange(true)) return;
+    names_ = names_giving_ascii(names);
+    made_.store(true, std::memory_order_release);
+}
+
+namespace {
+
+// Starts `work` on a thread counted among the listing threads as on `path`.
+template <class Work>
+void start_for(const std::string& path, Work work) {
     if (!browsing::admit_listing_thread(path)) return;
     try {
-        std::thread([index = std::move(index), path] {
+        std::thread([work = std::move(work), path] {
             try {
-                if (const std::shared_ptr<const LoadedIndex> loaded = index->get()) {
-                    const name_index::IndexView& view = loaded->mapped.view();
-                    loaded->mapped.map_ahead(view.names_offset(), view.names_offset() + view.names().size());
-                }
+                work();
             } catch (const std::exception&) {
-                // Out of memory, for one: the first query maps the index.
+                // Out of memory, for one: queries go on without what it would make.
             }
             browsing::release_listing_thread(path);
         }).detach();
     } catch (const std::exception&) {  // out of memory or of threads
         browsing::release_listing_thread(path);
     }
+}
+
+}  // namespace
+
+void map_in_background(std::shared_ptr<CurrentIndex> index) {
+    const std::string path = index->path();
+    start_for(path, [index = std::move(index)] {
+        if (const std::shared_ptr<const LoadedIndex> loaded = index->get()) {
+            const name_index::IndexView& view = loaded->mapped.view();
+            loaded->mapped.map_ahead(view.names_offset(), view.names_offset() + view.names().size());
+            loaded->giving.make(view.names());
+        }
+    });
+}
+
+void prepare_in_background(std::shared_ptr<const LoadedIndex> loaded, const std::string& path) {
+    if (loaded->giving.taken()) return;
+    start_for(path, [loaded = std::move(loaded)] { loaded->giving.make(loaded->mapped.view().names()); });
 }
 
 }  // namespace trovex::finding

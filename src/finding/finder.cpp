@@ -52,7 +52,9 @@ std::vector<browsing::BrowsedEntry> Finder::entries_for(std::string_view typed,
     if (words.empty()) return entries;
     const std::shared_ptr<const LoadedIndex> index = index_->get();
     if (!index) return entries;
-    const SearchOutcome found = search_index(index->mapped.view(), index->outline, words, limit_, deadline);
+    prepare_in_background(index, index_->path());
+    const SearchOutcome found =
+        search_index(index->mapped.view(), index->outline, index->giving.made(), words, limit_, deadline);
     if (found.damaged) {
         index_->refuse(*index, "its entries are damaged");
         return entries;

@@ -6,7 +6,6 @@
 #include "finding/word_occurrence.hpp"
 
 namespace trovex::finding {
-namespace {
 
 std::vector<std::uint32_t> names_giving_ascii(std::string_view names) {
     std::vector<std::uint32_t> giving;
@@ -18,8 +17,6 @@ std::vector<std::uint32_t> names_giving_ascii(std::string_view names) {
     }
     return giving;
 }
-
-}  // namespace
 
 std::optional<IndexOutline> outline_of(const name_index::IndexView& view) {
     const std::uint32_t directories = view.directory_count();
@@ -51,7 +48,6 @@ std::optional<IndexOutline> outline_of(const name_index::IndexView& view) {
         std::fill_n(outline.entry_depth.begin() + entries.first, entries.count,
                     static_cast<std::uint8_t>(directory_depth[index] + 1));
     }
-    outline.names_giving_ascii = names_giving_ascii(view.names());
     return outline;
 }
 

@@ -63,20 +63,24 @@ struct RankingAsFound {
 // The search of every name for one part, a name let through at a time.
 class PartSearch {
 public:
-    PartSearch(const IndexView& view, const IndexOutline& outline, const browsing::FragmentForms& part,
-               OccurrenceFinder& finder, std::vector<Hit>& hits, const RankingAsFound* ranking)
-        : view_(view), outline_(outline), part_(part), form_(part.exact_only ? part.exact : part.caseless),
-          ascii_(is_ascii(form_)), finder_(finder), hits_(hits), ranking_(ranking) {}
+    PartSearch(const IndexView& view, const IndexOutline& outline, const std::vector<std::uint32_t>* giving,
+               const browsing::FragmentForms& part, OccurrenceFinder& finder, std::vector<Hit>& hits,
+               const RankingAsFound* ranking)
+        : view_(view), outline_(outline), giving_(giving), part_(part),
+          form_(part.exact_only ? part.exact : part.caseless), ascii_(is_ascii(form_)), finder_(finder), hits_(hits),
+          ranking_(ranking) {}
 
     // Looks through every name; stops at `deadline`, lowering `complete_below`
     // to the first name not looked at. False when the index is damaged.
     bool run(Clock::time_point deadline, std::uint32_t& complete_below) {
         // An ASCII form is looked for in the names' bytes, and in the forms of
-        // the few names whose forms hold ASCII beyond their bytes; any other in
-        // the names outside ASCII.
-        NameScan scan(view_.names(), ascii_ ? form_ : std::string_view(), !part_.exact_only);
+        // the few names whose forms hold ASCII beyond their bytes, or of every
+        // name outside ASCII until those are known; any other form in the
+        // names outside ASCII.
+        const bool every_outside_ascii = ascii_ && giving_ == nullptr;
+        NameScan scan(view_.names(), ascii_ ? form_ : std::string_view(), !part_.exact_only, every_outside_ascii);
         const std::vector<std::uint32_t> none;
-        const std::vector<std::uint32_t>& giving = ascii_ ? outline_.names_giving_ascii : none;
+        const std::vector<std::uint32_t>& giving = ascii_ && giving_ ? *giving_ : none;
         std::size_t next_giving = 0;
         unsigned looked_at = 0;
         for (;;) {
@@ -94,10 +98,12 @@ public:
                 complete_below = std::min(complete_below, number);
                 return true;
             }
-            const bool giving_too = next_giving > 0 && giving[next_giving - 1] == number;
+            const bool giving_too = (next_giving > 0 && giving[next_giving - 1] == number) ||
+                                    (every_outside_ascii && !is_ascii(name_around(view_.names(), *candidate)));
             if (!look_at(*candidate, giving_too)) return false;
             // Once only names that begin with the word can be kept, only those are let through.
-            if (ranking_ && ascii_ && !ranking_->best.could_keep(MatchClass::WordStarts)) scan.only_name_starts();
+            if (ranking_ && !every_outside_ascii && !ranking_->best.could_keep(MatchClass::WordStarts))
+                scan.only_name_starts();
         }
     }
 
@@ -142,6 +148,7 @@ private:
 
     const IndexView& view_;
     const IndexOutline& outline_;
+    const std::vector<std::uint32_t>* giving_;
     const browsing::FragmentForms& part_;
     const std::string_view form_;
     const bool ascii_;
@@ -150,8 +157,8 @@ private:
     const RankingAsFound* ranking_;
 };
 
-PartHits find_parts(const IndexView& view, const IndexOutline& outline, const std::vector<NamePart>& parts,
-                    Clock::time_point deadline, const RankingAsFound* ranking) {
+PartHits find_parts(const IndexView& view, const IndexOutline& outline, const std::vector<std::uint32_t>* giving,
+                    const std::vector<NamePart>& parts, Clock::time_point deadline, const RankingAsFound* ranking) {
     PartHits found{std::vector<std::vector<Hit>>(parts.size()), view.entry_count()};
     OccurrenceFinder finder;
     for (std::size_t index = 0; index < parts.size(); ++index) {
@@ -159,7 +166,7 @@ PartHits find_parts(const IndexView& view, const IndexOutline& outline, const st
             found.complete_below = 0;
             break;
         }
-        PartSearch search(view, outline, parts[index].word.forms, finder, found.hits[index], ranking);
+        PartSearch search(view, outline, giving, parts[index].word.forms, finder, found.hits[index], ranking);
         if (!search.run(deadline, found.complete_below)) {
             found.damaged = true;
             break;
@@ -328,8 +335,8 @@ bool rank_in_paths(const IndexView& view, const IndexOutline& outline, const std
 
 }  // namespace
 
-SearchOutcome search_index(const IndexView& view, const IndexOutline& outline, const std::vector<SearchWord>& words,
-                           std::size_t limit, Clock::time_point deadline) {
+SearchOutcome search_index(const IndexView& view, const IndexOutline& outline, const std::vector<std::uint32_t>* giving,
+                           const std::vector<SearchWord>& words, std::size_t limit, Clock::time_point deadline) {
     SearchOutcome outcome;
     const std::vector<NamePart> parts = name_parts(words);
     if (parts.empty() || limit == 0) return outcome;
@@ -339,7 +346,7 @@ SearchOutcome search_index(const IndexView& view, const IndexOutline& outline, c
                                       [](const SearchWord& word) { return word.text.find('/') != std::string::npos; });
     const RankingAsFound as_found{outline, best};
     const RankingAsFound* ranking = parts.size() == 1 && !spanning ? &as_found : nullptr;
-    const PartHits found = find_parts(view, outline, parts, deadline, ranking);
+    const PartHits found = find_parts(view, outline, giving, parts, deadline, ranking);
     if (found.damaged) return {{}, true};
     // Entries of the last class are looked for only when the others are too few.
     std::size_t in_names = 0;

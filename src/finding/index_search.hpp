@@ -20,10 +20,12 @@ struct SearchOutcome {
 
 // [query thread] The best `limit` entries of `view` for `words`: each word in
 // the entry's path below its root, ranked by MatchClass, exact case, directories
-// first, fewer components, shorter names, then by name. At `deadline` the
-// search stops with the best it has found.
+// first, fewer components, shorter names, then by name. `giving` are the names
+// whose forms hold ASCII beyond their bytes (names_giving_ascii) once they are
+// made; without them every name outside ASCII is looked at closely. At
+// `deadline` the search stops with the best it has found.
 SearchOutcome search_index(const name_index::IndexView& view, const IndexOutline& outline,
-                           const std::vector<SearchWord>& words, std::size_t limit,
-                           std::chrono::steady_clock::time_point deadline);
+                           const std::vector<std::uint32_t>* giving, const std::vector<SearchWord>& words,
+                           std::size_t limit, std::chrono::steady_clock::time_point deadline);
 
 }  // namespace trovex::finding

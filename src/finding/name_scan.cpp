@@ -67,16 +67,16 @@ Found pass_sse2(const unsigned char* bytes, std::size_t size, std::size_t at, co
         const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
         const __m128i nuls = _mm_cmpeq_epi8(block, zero);
         unsigned through = 0;
-        if constexpr (THROUGH == Through::OutsideAscii) {
+        if constexpr (THROUGH == Through::OutsideAscii || THROUGH == Through::NeedleOrOutsideAscii)
             through = static_cast<unsigned>(_mm_movemask_epi8(block));
-        } else {
+        if constexpr (THROUGH != Through::OutsideAscii) {
             const __m128i later = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at + needle.rare_at));
             __m128i begins = _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(block, first_case), first),
                                            _mm_cmpeq_epi8(_mm_or_si128(later, rare_case), rare));
             if constexpr (THROUGH == Through::NeedleAtStart)
                 begins = _mm_and_si128(begins,
                                        _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at - 1)), zero));
-            through = static_cast<unsigned>(_mm_movemask_epi8(begins));
+            through |= static_cast<unsigned>(_mm_movemask_epi8(begins));
         }
         if (through != 0) {
             sum();
@@ -115,16 +115,16 @@ __attribute__((target("avx2,popcnt"))) Found pass_avx2(const unsigned char* byte
         const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + at));
         const __m256i nuls = _mm256_cmpeq_epi8(block, zero);
         unsigned through = 0;
-        if constexpr (THROUGH == Through::OutsideAscii) {
+        if constexpr (THROUGH == Through::OutsideAscii || THROUGH == Through::NeedleOrOutsideAscii)
             through = static_cast<unsigned>(_mm256_movemask_epi8(block));
-        } else {
+        if constexpr (THROUGH != Through::OutsideAscii) {
             const __m256i later = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + at + needle.rare_at));
             __m256i begins = _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_or_si256(block, first_case), first),
                                               _mm256_cmpeq_epi8(_mm256_or_si256(later, rare_case), rare));
             if constexpr (THROUGH == Through::NeedleAtStart)
                 begins = _mm256_and_si256(
                     begins, _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + at - 1)), zero));
-            through = static_cast<unsigned>(_mm256_movemask_epi8(begins));
+            through |= static_cast<unsigned>(_mm256_movemask_epi8(begins));
         }
         if (through != 0) {
             const auto bit = static_cast<unsigned>(__builtin_ctz(through));
@@ -164,17 +164,20 @@ Pass widest_pass(Through through) {
     switch (through) {
         case Through::OutsideAscii: return avx2 ? pass_avx2<Through::OutsideAscii> : pass_sse2<Through::OutsideAscii>;
         case Through::Needle: return avx2 ? pass_avx2<Through::Needle> : pass_sse2<Through::Needle>;
-        case Through::NeedleAtStart: break;
+        case Through::NeedleAtStart:
+            return avx2 ? pass_avx2<Through::NeedleAtStart> : pass_sse2<Through::NeedleAtStart>;
+        case Through::NeedleOrOutsideAscii: break;
     }
-    return avx2 ? pass_avx2<Through::NeedleAtStart> : pass_sse2<Through::NeedleAtStart>;
+    return avx2 ? pass_avx2<Through::NeedleOrOutsideAscii> : pass_sse2<Through::NeedleOrOutsideAscii>;
 }
 #endif
 
 }  // namespace
 
-NameScan::NameScan(std::string_view names, std::string_view needle, bool caseless) : names_(names) {
+NameScan::NameScan(std::string_view names, std::string_view needle, bool caseless, bool outside_ascii)
+    : names_(names) {
     if (needle.empty()) return;
-    through_ = Through::Needle;
+    through_ = outside_ascii ? Through::NeedleOrOutsideAscii : Through::Needle;
     first_ = static_cast<unsigned char>(needle[0]);
     first_case_ = case_bit(first_, caseless);
     // Without a later byte the first stands in for it.
@@ -196,7 +199,8 @@ void NameScan::only_name_starts() {
 // Whether the byte at `at` is let through.
 bool NameScan::lets_through(std::size_t at) const {
     const auto byte = static_cast<unsigned char>(names_[at]);
-    if (through_ == Through::OutsideAscii) return byte >= 0x80;
+    if (byte >= 0x80 && (through_ == Through::OutsideAscii || through_ == Through::NeedleOrOutsideAscii)) return true;
+    if (through_ == Through::OutsideAscii) return false;
     if ((byte | first_case_) != first_ || at + rare_at_ >= names_.size()) return false;
     if (through_ == Through::NeedleAtStart && at > 0 && names_[at - 1] != '\0') return false;
     return (static_cast<unsigned char>(names_[at + rare_at_]) | rare_case_) == rare_;

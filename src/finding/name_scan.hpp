@@ -1,7 +1,7 @@
 // A pass over an index's names, each ended by a NUL, for the ones that may hold
-// a word: those that hold its ASCII form (without case, or in exact case), or,
-// for a word outside ASCII, those that hold a byte outside ASCII, which only
-// their forms can tell about. A block of bytes is looked at a time, for the
+// a word: those that hold its ASCII form (without case, or in exact case),
+// and, where asked, those that hold a byte outside ASCII, which only their
+// forms can tell about. A block of bytes is looked at a time, for the
 // needle's first byte and its rarest later one at their distance; only the
 // names that it lets through are looked at closely.
 #pragma once
@@ -16,11 +16,12 @@ namespace trovex::finding {
 class NameScan {
 public:
     // A scan of `names` for `needle`, ASCII bytes, compared without case when
-    // `caseless`; an empty needle lets through the names outside ASCII.
-    NameScan(std::string_view names, std::string_view needle, bool caseless);
+    // `caseless`, and for the names outside ASCII as well when `outside_ascii`;
+    // an empty needle lets through only the names outside ASCII.
+    NameScan(std::string_view names, std::string_view needle, bool caseless, bool outside_ascii = false);
 
     // From now on, only the names that begin with the needle are let through,
-    // when there is one.
+    // for a scan of the needle alone.
     void only_name_starts();
 
     // A name let through: its number among the names (counted by their NULs),
@@ -39,7 +40,7 @@ public:
     std::uint32_t names_passed() const { return number_; }
 
     // What the scan lets through.
-    enum class Through : std::uint8_t { OutsideAscii, Needle, NeedleAtStart };
+    enum class Through : std::uint8_t { OutsideAscii, Needle, NeedleAtStart, NeedleOrOutsideAscii };
 
 private:
     bool lets_through(std::size_t at) const;

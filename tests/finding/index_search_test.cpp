@@ -19,11 +19,15 @@ using trovex::testing_support::read_file;
 using trovex::testing_support::TemporaryDirectory;
 using testing::write_index_of;
 
+// What the search finds, with the giving names made or, when `without_giving`, not yet.
 std::vector<std::string> found_paths(const name_index::IndexView& view, const std::string& typed,
-                                     Clock::time_point deadline = Clock::now() + std::chrono::seconds(10)) {
+                                     Clock::time_point deadline = Clock::now() + std::chrono::seconds(10),
+                                     bool without_giving = false) {
     const std::optional<IndexOutline> outline = outline_of(view);
     if (!outline) return {"damaged outline"};
-    const SearchOutcome outcome = search_index(view, *outline, search_words(typed), 30, deadline);
+    const std::vector<std::uint32_t> giving = names_giving_ascii(view.names());
+    const SearchOutcome outcome =
+        search_index(view, *outline, without_giving ? nullptr : &giving, search_words(typed), 30, deadline);
     if (outcome.damaged) return {"damaged"};
     std::vector<std::string> paths;
     for (const std::uint32_t entry : outcome.entries) {
@@ -78,15 +82,19 @@ std::vector<std::string> ranked_one_by_one(const name_index::IndexView& view, co
 }
 
 // The search's shortcuts (the pass over the bytes, the few names outside ASCII
-// looked at beyond them, only names' starts once those alone can be kept, ranks
-// told before records are read) find what looking at every entry finds.
+// looked at beyond them, or all of them until those are known, only names'
+// starts once those alone can be kept, ranks told before records are read)
+// find what looking at every entry finds.
 TEST(IndexSearch, FindsWhatLookingAtEveryEntryFinds) {
     const std::vector<std::string> beginnings = {"", "my-", "old", "x", "Re ", "\xef\xac\x81", "\xc3\xa9t\xc3\xa9-",
                                                  "Stra\xc3\x9f" "e-", "\xe2\x84\xaa", "\xe6\x9d\xb1"};
     const std::vector<std::string> stems = {"notes", "Notes", "report", "file", "index", "elvin", "strasse",
                                             "caf\xc3\xa9", "cafe\xcc\x81", "invoice", "Info"};
     const std::vector<std::string> endings = {".txt", "", "-2", "Info.md", " in", "\xc3\xa9"};
-    std::vector<std::string> paths = {"root/"};
+    // A directory whose form begins with "aafiz" through its ligature, found after
+    // enough names that begin with it and rank below it.
+    std::vector<std::string> paths = {"root/", "root/sub/", "root/sub/aa\xef\xac\x81z/"};
+    for (int file = 0; file < 40; ++file) paths.push_back("root/AAFIZ-" + std::to_string(file));
     std::uint32_t state = 7;
     const auto pick = [&state](const std::vector<std::string>& from) {
         state = state * 1103515245u + 12345u;
@@ -105,8 +113,11 @@ TEST(IndexSearch, FindsWhatLookingAtEveryEntryFinds) {
     auto mapped = name_index::MappedIndex::open(tree.file("index"));
     const auto& view = std::get<name_index::MappedIndex>(mapped).view();
     for (const char* word : {"notes", "Notes", "in", "file", "kelvin", "strasse", "caf", "cafe", "caf\xc3\xa9", "e",
-                             "info", "Info", "voice", "nothing"})
-        EXPECT_EQ(found_paths(view, word), ranked_one_by_one(view, word, 30)) << word;
+                             "info", "Info", "voice", "aafiz", "nothing"}) {
+        const std::vector<std::string> expected = ranked_one_by_one(view, word, 30);
+        EXPECT_EQ(found_paths(view, word), expected) << word;
+        EXPECT_EQ(found_paths(view, word, Clock::now() + std::chrono::seconds(10), true), expected) << word;
+    }
 }
 
 TEST(IndexSearch, OrdersByNameAndPathWhereNothingElseTells) {

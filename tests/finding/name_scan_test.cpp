@@ -18,8 +18,8 @@ std::string names_of(const std::vector<std::string>& names) {
 }
 
 std::vector<std::uint32_t> let_through(const std::string& names, std::string_view needle, bool caseless,
-                                       bool name_starts = false) {
-    NameScan scan(names, needle, caseless);
+                                       bool name_starts = false, bool outside_ascii = false) {
+    NameScan scan(names, needle, caseless, outside_ascii);
     if (name_starts) scan.only_name_starts();
     std::vector<std::uint32_t> numbers;
     while (const auto candidate = scan.next()) {
@@ -40,6 +40,7 @@ TEST(NameScan, LetsThroughTheNamesThatMayHoldTheNeedle) {
         bool caseless;
         std::vector<std::uint32_t> through;
         bool name_starts = false;
+        bool outside_ascii = false;
     } cases[] = {
         {"without_case", {"notes", "NOTES.txt", "other", "a-Notes"}, "no", true, {0, 1, 3}},
         {"exact", {"notes", "NOTES.txt", "other", "a-Notes"}, "No", false, {3}},
@@ -58,9 +59,12 @@ TEST(NameScan, LetsThroughTheNamesThatMayHoldTheNeedle) {
          "in", true, {0, 3, 5}, true},
         {"name_starts_from_the_second", {"xin", "in"}, "in", true, {1}, true},
         {"name_starts_outside_ascii_unchanged", {"a", "\xc3\xa9", "b\xc3\xa9"}, "", true, {1, 2}, true},
+        {"outside_ascii_as_well", {"abc", "caf\xc3\xa9", "\xff", "zz", "0123456789abcdefgh\xc3\xa9"}, "zz", true,
+         {1, 2, 3, 4}, false, true},
     };
     for (const auto& test : cases)
-        EXPECT_EQ(let_through(names_of(test.names), test.needle, test.caseless, test.name_starts), test.through)
+        EXPECT_EQ(let_through(names_of(test.names), test.needle, test.caseless, test.name_starts, test.outside_ascii),
+                  test.through)
             << test.name;
 }
 
