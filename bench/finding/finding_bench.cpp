@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <variant>
 #include <vector>
 
@@ -70,6 +71,7 @@ struct Figures {
     std::vector<double> searches;    // per word, median, the search alone
     std::vector<double> plocate;     // per word, median
     double first_keystroke = 0;
+    double first_after_gap = 0;  // 100 ms after the start, as a user types at the earliest
     double warm_of_first = 0;
     std::uint32_t entries = 0;
 };
@@ -92,6 +94,8 @@ void print_figures(long entries, const Figures& figures) {
     std::printf("first keystroke after a start, the index not yet mapped: %.3f ms, warm %.3f ms: +%.3f ms (goal <= "
                 "+2 ms)\n",
                 figures.first_keystroke, figures.warm_of_first, figures.first_keystroke - figures.warm_of_first);
+    std::printf("first keystroke 100 ms after a start: %.3f ms: +%.3f ms\n", figures.first_after_gap,
+                figures.first_after_gap - figures.warm_of_first);
 }
 
 Figures measure(long entries) {
@@ -140,6 +144,13 @@ Figures measure(long entries) {
         first.push_back(milliseconds_of([&] { started.entries_for("report", deadline()); }));
     }
     figures.first_keystroke = median(first);
+    std::vector<double> after_gap;
+    for (int run = 0; run < KEYSTROKES; ++run) {
+        trovex::finding::Finder started(30, index_path, root, icons);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        after_gap.push_back(milliseconds_of([&] { started.entries_for("report", deadline()); }));
+    }
+    figures.first_after_gap = median(after_gap);
     figures.warm_of_first = median_milliseconds(KEYSTROKES, [&] { finder.entries_for("report", deadline()); });
     std::filesystem::remove_all(work);
     return figures;

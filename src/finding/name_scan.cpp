@@ -100,47 +100,92 @@ __attribute__((target("avx2"))) std::uint32_t sum_of(__m256i counted) {
     return static_cast<std::uint32_t>(_mm_cvtsi128_si32(halves) + _mm_extract_epi16(halves, 4));
 }
 
+// What the AVX2 pass needs of the needle, in every byte of a vector.
+struct Vectors {
+    __m256i first, rare, first_case, rare_case;
+};
+
+// The bytes of the block at `block` that are let through, but for a needle at
+// names' starts, which its caller tells by the NULs before them; and its NULs.
+struct BlockLook {
+    std::uint32_t through;
+    __m256i nuls;  // each NUL a byte of -1
+};
+
+template <Through THROUGH>
+__attribute__((target("avx2"), always_inline)) inline BlockLook look_avx2(const unsigned char* block,
+                                                                          const Vectors& needle, std::size_t rare_at) {
+    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block));
+    std::uint32_t through = 0;
+    if constexpr (THROUGH == Through::OutsideAscii || THROUGH == Through::NeedleOrOutsideAscii)
+        through = static_cast<std::uint32_t>(_mm256_movemask_epi8(bytes));
+    if constexpr (THROUGH != Through::OutsideAscii) {
+        const __m256i later = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + rare_at));
+        const __m256i begins = _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_or_si256(bytes, needle.first_case), needle.first),
+                                                _mm256_cmpeq_epi8(_mm256_or_si256(later, needle.rare_case), needle.rare));
+        through |= static_cast<std::uint32_t>(_mm256_movemask_epi8(begins));
+    }
+    return {through, _mm256_cmpeq_epi8(bytes, _mm256_setzero_si256())};
+}
+
+__attribute__((target("avx2"))) std::uint64_t nul_bits(__m256i nuls) {
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(nuls));
+}
+
+// Two blocks a step while they fit, then one.
 template <Through THROUGH>
 __attribute__((target("avx2,popcnt"))) Found pass_avx2(const unsigned char* bytes, std::size_t size, std::size_t at,
                                                          const Needle& needle, std::uint32_t& number) {
     constexpr std::size_t W = 32;
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i first = _mm256_set1_epi8(static_cast<char>(needle.first));
-    const __m256i rare = _mm256_set1_epi8(static_cast<char>(needle.rare));
-    const __m256i first_case = _mm256_set1_epi8(static_cast<char>(needle.first_case));
-    const __m256i rare_case = _mm256_set1_epi8(static_cast<char>(needle.rare_case));
-    __m256i counted = zero;
-    unsigned blocks = 0;
-    for (; at + W + needle.rare_at < size; at += W) {
-        const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + at));
-        const __m256i nuls = _mm256_cmpeq_epi8(block, zero);
-        unsigned through = 0;
-        if constexpr (THROUGH == Through::OutsideAscii || THROUGH == Through::NeedleOrOutsideAscii)
-            through = static_cast<unsigned>(_mm256_movemask_epi8(block));
-        if constexpr (THROUGH != Through::OutsideAscii) {
-            const __m256i later = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + at + needle.rare_at));
-            __m256i begins = _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_or_si256(block, first_case), first),
-                                              _mm256_cmpeq_epi8(_mm256_or_si256(later, rare_case), rare));
-            if constexpr (THROUGH == Through::NeedleAtStart)
-                begins = _mm256_and_si256(
-                    begins, _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + at - 1)), zero));
-            through |= static_cast<unsigned>(_mm256_movemask_epi8(begins));
+    const Vectors vectors{_mm256_set1_epi8(static_cast<char>(needle.first)),
+                          _mm256_set1_epi8(static_cast<char>(needle.rare)),
+                          _mm256_set1_epi8(static_cast<char>(needle.first_case)),
+                          _mm256_set1_epi8(static_cast<char>(needle.rare_case))};
+    // Whether the byte before `at` ends a name, for a needle at names' starts.
+    std::uint64_t nul_before = at == 0 || bytes[at - 1] == 0;
+    __m256i counted = _mm256_setzero_si256();
+    unsigned steps = 0;
+    // The byte let through at `bit` of the bits `through` of the bytes from
+    // `at`, whose NULs are `nuls`; nothing when there is none.
+    const auto stop = [&](std::uint64_t through, std::uint64_t nuls) {
+        if constexpr (THROUGH == Through::NeedleAtStart) through &= (nuls << 1) | nul_before;
+        return through;
+    };
+    for (; at + 2 * W + needle.rare_at < size; at += 2 * W) {
+        const BlockLook low = look_avx2<THROUGH>(bytes + at, vectors, needle.rare_at);
+        const BlockLook high = look_avx2<THROUGH>(bytes + at + W, vectors, needle.rare_at);
+        std::uint64_t through = low.through | std::uint64_t{high.through} << 32;
+        if (through != 0 || THROUGH == Through::NeedleAtStart) {
+            const std::uint64_t nuls = nul_bits(low.nuls) | nul_bits(high.nuls) << 32;
+            through = stop(through, nuls);
+            if (through != 0) {
+                const auto bit = static_cast<unsigned>(__builtin_ctzll(through));
+                number += sum_of(counted) + static_cast<std::uint32_t>(
+                                                _mm_popcnt_u64(nuls & ((std::uint64_t{1} << bit) - 1)));
+                return {at + bit, true};
+            }
+            nul_before = nuls >> 63;
         }
-        if (through != 0) {
-            const auto bit = static_cast<unsigned>(__builtin_ctz(through));
-            const auto before = static_cast<unsigned>((std::uint64_t{1} << bit) - 1);
-            number += sum_of(counted) +
-                      static_cast<std::uint32_t>(_mm_popcnt_u32(static_cast<unsigned>(_mm256_movemask_epi8(nuls)) & before));
-            return {at + bit, true};
-        }
-        counted = _mm256_add_epi8(counted, nuls);
-        if (++blocks == 255) {
+        counted = _mm256_add_epi8(counted, _mm256_add_epi8(low.nuls, high.nuls));
+        if (++steps == 127) {  // before a byte of the count could overflow
             number += sum_of(counted);
-            counted = zero;
-            blocks = 0;
+            counted = _mm256_setzero_si256();
+            steps = 0;
         }
     }
     number += sum_of(counted);
+    for (; at + W + needle.rare_at < size; at += W) {
+        const BlockLook block = look_avx2<THROUGH>(bytes + at, vectors, needle.rare_at);
+        const std::uint64_t nuls = nul_bits(block.nuls);
+        const std::uint64_t through = stop(block.through, nuls);
+        if (through != 0) {
+            const auto bit = static_cast<unsigned>(__builtin_ctzll(through));
+            number += static_cast<std::uint32_t>(_mm_popcnt_u64(nuls & ((std::uint64_t{1} << bit) - 1)));
+            return {at + bit, true};
+        }
+        number += static_cast<std::uint32_t>(_mm_popcnt_u64(nuls));
+        nul_before = (nuls >> 31) & 1;
+    }
     return {at, false};
 }
 

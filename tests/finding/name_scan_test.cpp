@@ -32,6 +32,9 @@ std::vector<std::uint32_t> let_through(const std::string& names, std::string_vie
 TEST(NameScan, LetsThroughTheNamesThatMayHoldTheNeedle) {
     std::vector<std::string> many(4000, "photo.png");
     many.push_back("Invoice.pdf");
+    std::vector<std::string> inside_many(4000, "xinvoice");
+    inside_many.insert(inside_many.begin() + 1234, "INVOICE");
+    inside_many.push_back("invoice");
     const std::vector<std::string> straddling = {"0123456789abcd", "xin", "voice", "0123456789abcdin", "k"};
     const struct {
         const char* name;
@@ -57,6 +60,7 @@ TEST(NameScan, LetsThroughTheNamesThatMayHoldTheNeedle) {
         {"a_rarer_byte_in_exact_case", {"invoice.pdf", "Invoice", "xInvoice"}, "Invoice", false, {1, 2}},
         {"name_starts", {"in", "xin", "0123456789abcdefgin", "Index", "0123456789abcdefghijklmnopqrstu", "inbox", "k"},
          "in", true, {0, 3, 5}, true},
+        {"name_starts_after_many_blocks", inside_many, "invoice", true, {1234, 4001}, true},
         {"name_starts_from_the_second", {"xin", "in"}, "in", true, {1}, true},
         {"name_starts_outside_ascii_unchanged", {"a", "\xc3\xa9", "b\xc3\xa9"}, "", true, {1, 2}, true},
         {"outside_ascii_as_well", {"abc", "caf\xc3\xa9", "\xff", "zz", "0123456789abcdefgh\xc3\xa9"}, "zz", true,
