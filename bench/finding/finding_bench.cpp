@@ -20,6 +20,7 @@
 #include "browsing/type_icons.hpp"
 #include "finding/finding.hpp"
 #include "finding/index_search.hpp"
+#include "finding/name_order.hpp"
 #include "name_index/index_file.hpp"
 #include "program_runs.hpp"
 
@@ -122,6 +123,7 @@ Figures measure(long entries) {
     figures.memchr = median_milliseconds(KEYSTROKES, [&] { found = std::memchr(names.data(), '\x01', names.size()); });
     const auto outline = trovex::finding::outline_of(mapped.view());
     const std::vector<std::uint32_t> giving = trovex::finding::names_giving_ascii(names);
+    const auto order = trovex::finding::NameOrder::of(mapped.view());
 
     const trovex::browsing::TypeIcons& icons = trovex::browsing::system_type_icons();
     trovex::finding::Finder finder(30, index_path, root, icons);
@@ -131,7 +133,7 @@ Figures measure(long entries) {
         figures.keystrokes.push_back(median_milliseconds(KEYSTROKES, [&] { finder.entries_for(word, deadline()); }));
         const auto words = trovex::finding::search_words(word);
         figures.searches.push_back(median_milliseconds(
-            KEYSTROKES, [&] { trovex::finding::search_index(mapped.view(), *outline, &giving, words, 30, deadline()); }));
+            KEYSTROKES, [&] { trovex::finding::search_index(mapped.view(), *outline, {&giving, &*order}, words, 30, deadline()); }));
         std::vector<double> plocate;
         for (int run = 0; run < KEYSTROKES; ++run)
             plocate.push_back(run_timed({"/usr/bin/plocate", "-d", database, "-i", "-l", "30", word}).seconds * 1000);

@@ -51,10 +51,10 @@ void CurrentIndex::refuse(const LoadedIndex& index, std::string_view reason) {
     refuse_file(index.mapped.identity(), reason);
 }
 
-void GivingNames::make(std::string_view names) const {
-    if (taken_.exchange(true)) return;
-    names_ = names_giving_ascii(names);
-    made_.store(true, std::memory_order_release);
+void LoadedIndex::prepare() const {
+    const name_index::IndexView& view = mapped.view();
+    giving.make([&] { return std::optional(names_giving_ascii(view.names())); });
+    order.make([&] { return NameOrder::of(view); });
 }
 
 namespace {
@@ -85,14 +85,14 @@ void map_in_background(std::shared_ptr<CurrentIndex> index) {
         if (const std::shared_ptr<const LoadedIndex> loaded = index->get()) {
             const name_index::IndexView& view = loaded->mapped.view();
             loaded->mapped.map_ahead(view.names_offset(), view.names_offset() + view.names().size());
-            loaded->giving.make(view.names());
+            loaded->prepare();
         }
     });
 }
 
 void prepare_in_background(std::shared_ptr<const LoadedIndex> loaded, const std::string& path) {
-    if (loaded->giving.taken()) return;
-    start_for(path, [loaded = std::move(loaded)] { loaded->giving.make(loaded->mapped.view().names()); });
+    if (loaded->order.taken()) return;
+    start_for(path, [loaded = std::move(loaded)] { loaded->prepare(); });
 }
 
 }  // namespace trovex::finding

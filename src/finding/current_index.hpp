@@ -13,27 +13,36 @@
 #include <vector>
 
 #include "finding/index_outline.hpp"
+#include "finding/index_search.hpp"
+#include "finding/name_order.hpp"
 #include "name_index/index_file.hpp"
 
 namespace trovex::finding {
 
-// The names of an index whose forms hold ASCII beyond their bytes, made once,
-// off the query's thread: a search goes on without them until they are made.
-class GivingNames {
+// What a search goes without until it is made, once for an index, off the
+// query's thread.
+template <class Made>
+class MadeLater {
 public:
-    // [query thread] The names, once made.
-    const std::vector<std::uint32_t>* made() const { return made_.load(std::memory_order_acquire) ? &names_ : nullptr; }
+    // [query thread] It, once made.
+    const Made* made() const { return made_.load(std::memory_order_acquire) ? &*value_ : nullptr; }
 
-    // Whether a thread has taken on making them.
+    // Whether a thread has taken on making it.
     bool taken() const { return taken_.load(std::memory_order_relaxed); }
 
-    // [preparing thread] Makes them from `names`, unless another thread has taken it on.
-    void make(std::string_view names) const;
+    // [preparing thread] Makes it by `make`, which gives an optional, unless
+    // another thread has taken that on.
+    template <class Make>
+    void make(Make make) const {
+        if (taken_.exchange(true)) return;
+        value_ = make();
+        if (value_) made_.store(true, std::memory_order_release);
+    }
 
 private:
     mutable std::atomic<bool> taken_{false};
     mutable std::atomic<bool> made_{false};
-    mutable std::vector<std::uint32_t> names_;
+    mutable std::optional<Made> value_;
 };
 
 struct LoadedIndex {
@@ -42,7 +51,13 @@ struct LoadedIndex {
 
     name_index::MappedIndex mapped;
     IndexOutline outline;
-    GivingNames giving;
+    MadeLater<std::vector<std::uint32_t>> giving;  // names_giving_ascii
+    MadeLater<NameOrder> order;
+
+    // [preparing thread] Makes what searches go without until then.
+    void prepare() const;
+
+    SearchAids aids() const { return {giving.made(), order.made()}; }
 };
 
 class CurrentIndex {
@@ -69,14 +84,14 @@ private:
     std::optional<name_index::FileIdentity> refused_;
 };
 
-// [initialisation thread] Maps `index`, the pages of its names and its giving
-// names, on a thread of its own counted among the listing threads, so that the
-// first query finds it ready; none is started while another is mapping the
-// same file.
+// [initialisation thread] Maps `index` and the pages of its names, and
+// prepares it, on a thread of its own counted among the listing threads, so
+// that the first query finds it ready; none is started while another is
+// mapping the same file.
 void map_in_background(std::shared_ptr<CurrentIndex> index);
 
-// [query thread] Makes the giving names of `loaded`, an index that a query
-// mapped, on a thread of its own, unless a thread has taken that on.
+// [query thread] Prepares `loaded`, an index that a query mapped, on a thread
+// of its own, unless a thread has taken that on.
 void prepare_in_background(std::shared_ptr<const LoadedIndex> loaded, const std::string& path);
 
 }  // namespace trovex::finding

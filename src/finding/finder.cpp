@@ -54,7 +54,7 @@ std::vector<browsing::BrowsedEntry> Finder::entries_for(std::string_view typed,
     if (!index) return entries;
     prepare_in_background(index, index_->path());
     const SearchOutcome found =
-        search_index(index->mapped.view(), index->outline, index->giving.made(), words, limit_, deadline);
+        search_index(index->mapped.view(), index->outline, index->aids(), words, limit_, deadline);
     if (found.damaged) {
         index_->refuse(*index, "its entries are damaged");
         return entries;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "finding/entry_ranking.hpp"
+#include "finding/name_order.hpp"
 #include "finding/name_scan.hpp"
 #include "finding/word_occurrence.hpp"
 
@@ -335,7 +336,30 @@ bool rank_in_paths(const IndexView& view, const IndexOutline& outline, const std
 
 }  // namespace
 
-SearchOutcome search_index(const IndexView& view, const IndexOutline& outline, const std::vector<std::uint32_t>* giving,
+// For a text of one word, ranks the names that begin with it, found in the
+// order of names; true when they are at least `limit`, which no other name can
+// then rank among, or when the deadline came. False without a change to
+// `best` when the index turned out damaged.
+std::optional<bool> rank_name_starts(const IndexView& view, const IndexOutline& outline, const NameOrder& order,
+                                     const browsing::FragmentForms& word, Clock::time_point deadline,
+                                     BestEntries& best, std::size_t limit) {
+    OccurrenceFinder finder;
+    std::size_t at_start = 0;
+    unsigned looked_at = 0;
+    for (const std::uint32_t entry : order.beginning_with(view, word.caseless)) {
+        if (++looked_at % CLOCK_EVERY == 0 && Clock::now() >= deadline) return true;
+        const std::optional<name_index::IndexEntry> named = view.entry(entry);
+        if (!named) return std::nullopt;
+        const Occurrence occurrence = finder.find(named->name, word);
+        if (!(occurrence.matching & AT_NAME_START)) continue;  // inside a combining sequence, or not in exact case
+        ++at_start;
+        best.consider(key_of(view, outline, entry, MatchClass::NameStart, !(occurrence.exact & AT_NAME_START),
+                             static_cast<std::uint8_t>(named->name.size())));
+    }
+    return at_start >= limit;
+}
+
+SearchOutcome search_index(const IndexView& view, const IndexOutline& outline, const SearchAids& aids,
                            const std::vector<SearchWord>& words, std::size_t limit, Clock::time_point deadline) {
     SearchOutcome outcome;
     const std::vector<NamePart> parts = name_parts(words);
@@ -346,7 +370,14 @@ SearchOutcome search_index(const IndexView& view, const IndexOutline& outline, c
                                       [](const SearchWord& word) { return word.text.find('/') != std::string::npos; });
     const RankingAsFound as_found{outline, best};
     const RankingAsFound* ranking = parts.size() == 1 && !spanning ? &as_found : nullptr;
-    const PartHits found = find_parts(view, outline, giving, parts, deadline, ranking);
+    if (ranking && aids.order) {
+        BestEntries starts(view, limit);
+        const std::optional<bool> enough =
+            rank_name_starts(view, outline, *aids.order, parts[0].word.forms, deadline, starts, limit);
+        if (!enough) return {{}, true};
+        if (*enough) return {starts.take_in_order(), false};
+    }
+    const PartHits found = find_parts(view, outline, aids.giving, parts, deadline, ranking);
     if (found.damaged) return {{}, true};
     // Entries of the last class are looked for only when the others are too few.
     std::size_t in_names = 0;

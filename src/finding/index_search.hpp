@@ -13,6 +13,17 @@
 
 namespace trovex::finding {
 
+class NameOrder;
+
+// What is made for an index once it is mapped, which a search uses once it is made.
+struct SearchAids {
+    // The names whose forms hold ASCII beyond their bytes (names_giving_ascii);
+    // without them every name outside ASCII is looked at closely.
+    const std::vector<std::uint32_t>* giving = nullptr;
+    // Without it the names that begin with a word are found by the pass over every name.
+    const NameOrder* order = nullptr;
+};
+
 struct SearchOutcome {
     std::vector<std::uint32_t> entries;  // best first
     bool damaged = false;                // the index turned out damaged; the entries are none
@@ -20,12 +31,10 @@ struct SearchOutcome {
 
 // [query thread] The best `limit` entries of `view` for `words`: each word in
 // the entry's path below its root, ranked by MatchClass, exact case, directories
-// first, fewer components, shorter names, then by name. `giving` are the names
-// whose forms hold ASCII beyond their bytes (names_giving_ascii) once they are
-// made; without them every name outside ASCII is looked at closely. At
-// `deadline` the search stops with the best it has found.
-SearchOutcome search_index(const name_index::IndexView& view, const IndexOutline& outline,
-                           const std::vector<std::uint32_t>* giving, const std::vector<SearchWord>& words,
-                           std::size_t limit, std::chrono::steady_clock::time_point deadline);
+// first, fewer components, shorter names, then by name. At `deadline` the
+// search stops with the best it has found.
+SearchOutcome search_index(const name_index::IndexView& view, const IndexOutline& outline, const SearchAids& aids,
+                           const std::vector<SearchWord>& words, std::size_t limit,
+                           std::chrono::steady_clock::time_point deadline);
 
 }  // namespace trovex::finding

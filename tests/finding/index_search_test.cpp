@@ -8,6 +8,7 @@
 
 #include "finding/entry_ranking.hpp"
 #include "finding/index_search.hpp"
+#include "finding/name_order.hpp"
 #include "finding/word_occurrence.hpp"
 #include "search_fixture.hpp"
 
@@ -19,15 +20,20 @@ using trovex::testing_support::read_file;
 using trovex::testing_support::TemporaryDirectory;
 using testing::write_index_of;
 
-// What the search finds, with the giving names made or, when `without_giving`, not yet.
+// What the search finds, with what is made for an index once it is mapped, or
+// as `aids` ask before that.
+enum class Aids { All, None, GivingOnly };
+
 std::vector<std::string> found_paths(const name_index::IndexView& view, const std::string& typed,
                                      Clock::time_point deadline = Clock::now() + std::chrono::seconds(10),
-                                     bool without_giving = false) {
+                                     Aids aids = Aids::All) {
     const std::optional<IndexOutline> outline = outline_of(view);
     if (!outline) return {"damaged outline"};
     const std::vector<std::uint32_t> giving = names_giving_ascii(view.names());
-    const SearchOutcome outcome =
-        search_index(view, *outline, without_giving ? nullptr : &giving, search_words(typed), 30, deadline);
+    // A damaged index has no order: the search finds the damage itself.
+    const std::optional<NameOrder> order = NameOrder::of(view);
+    const SearchAids made{aids == Aids::None ? nullptr : &giving, aids == Aids::All && order ? &*order : nullptr};
+    const SearchOutcome outcome = search_index(view, *outline, made, search_words(typed), 30, deadline);
     if (outcome.damaged) return {"damaged"};
     std::vector<std::string> paths;
     for (const std::uint32_t entry : outcome.entries) {
@@ -81,10 +87,11 @@ std::vector<std::string> ranked_one_by_one(const name_index::IndexView& view, co
     return paths;
 }
 
-// The search's shortcuts (the pass over the bytes, the few names outside ASCII
-// looked at beyond them, or all of them until those are known, only names'
-// starts once those alone can be kept, ranks told before records are read)
-// find what looking at every entry finds.
+// The search's shortcuts (the names that begin with a word found in the order
+// of names, the pass over the bytes, the few names outside ASCII looked at
+// beyond them, or all of them until those are known, only names' starts once
+// those alone can be kept, ranks told before records are read) find what
+// looking at every entry finds.
 TEST(IndexSearch, FindsWhatLookingAtEveryEntryFinds) {
     const std::vector<std::string> beginnings = {"", "my-", "old", "x", "Re ", "\xef\xac\x81", "\xc3\xa9t\xc3\xa9-",
                                                  "Stra\xc3\x9f" "e-", "\xe2\x84\xaa", "\xe6\x9d\xb1"};
@@ -95,6 +102,10 @@ TEST(IndexSearch, FindsWhatLookingAtEveryEntryFinds) {
     // enough names that begin with it and rank below it.
     std::vector<std::string> paths = {"root/", "root/sub/", "root/sub/aa\xef\xac\x81z/"};
     for (int file = 0; file < 40; ++file) paths.push_back("root/AAFIZ-" + std::to_string(file));
+    // Names alike far past their eighth byte, told apart only further on.
+    paths.push_back("root/shots/");
+    for (int shot = 0; shot < 50; ++shot)
+        for (const char* series : {"a", "b"}) paths.push_back("root/shots/Screenshot_2024_" + std::string(series) + std::to_string(shot));
     std::uint32_t state = 7;
     const auto pick = [&state](const std::vector<std::string>& from) {
         state = state * 1103515245u + 12345u;
@@ -113,10 +124,11 @@ TEST(IndexSearch, FindsWhatLookingAtEveryEntryFinds) {
     auto mapped = name_index::MappedIndex::open(tree.file("index"));
     const auto& view = std::get<name_index::MappedIndex>(mapped).view();
     for (const char* word : {"notes", "Notes", "in", "file", "kelvin", "strasse", "caf", "cafe", "caf\xc3\xa9", "e",
-                             "info", "Info", "voice", "aafiz", "nothing"}) {
+                             "info", "Info", "voice", "aafiz", "screenshot_2024_b", "nothing"}) {
         const std::vector<std::string> expected = ranked_one_by_one(view, word, 30);
-        EXPECT_EQ(found_paths(view, word), expected) << word;
-        EXPECT_EQ(found_paths(view, word, Clock::now() + std::chrono::seconds(10), true), expected) << word;
+        for (const Aids aids : {Aids::All, Aids::None, Aids::GivingOnly})
+            EXPECT_EQ(found_paths(view, word, Clock::now() + std::chrono::seconds(10), aids), expected)
+                << word << " " << static_cast<int>(aids);
     }
 }
 
