@@ -1,6 +1,7 @@
 #include "finding/index_search.hpp"
 
 #include <algorithm>
+#include <span>
 #include <string>
 
 #include "finding/entry_ranking.hpp"
@@ -336,25 +337,35 @@ bool rank_in_paths(const IndexView& view, const IndexOutline& outline, const std
 
 }  // namespace
 
+// More names than this that begin with a word are looked through faster by
+// the pass over every name, whose bytes come in order.
+constexpr std::size_t NAME_STARTS_AT_MOST = 16384;
+
 // For a text of one word, ranks the names that begin with it, found in the
 // order of names; true when they are at least `limit`, which no other name can
-// then rank among, or when the deadline came. False without a change to
-// `best` when the index turned out damaged.
+// then rank among, or when the deadline came; nothing when the index turned
+// out damaged.
 std::optional<bool> rank_name_starts(const IndexView& view, const IndexOutline& outline, const NameOrder& order,
                                      const browsing::FragmentForms& word, Clock::time_point deadline,
                                      BestEntries& best, std::size_t limit) {
+    const std::span<const std::uint32_t> beginning = order.beginning_with(view, word.caseless);
+    if (beginning.size() > NAME_STARTS_AT_MOST) return false;
     OccurrenceFinder finder;
     std::size_t at_start = 0;
     unsigned looked_at = 0;
-    for (const std::uint32_t entry : order.beginning_with(view, word.caseless)) {
+    for (const std::uint32_t entry : beginning) {
         if (++looked_at % CLOCK_EVERY == 0 && Clock::now() >= deadline) return true;
         const std::optional<name_index::IndexEntry> named = view.entry(entry);
         if (!named) return std::nullopt;
+        const auto length = static_cast<std::uint8_t>(named->name.size());
+        // Once enough are found, the rest are told by their ranks, in exact
+        // case at best, before their forms are made.
+        if (at_start >= limit && !best.would_keep(key_of(view, outline, entry, MatchClass::NameStart, false, length)))
+            continue;
         const Occurrence occurrence = finder.find(named->name, word);
         if (!(occurrence.matching & AT_NAME_START)) continue;  // inside a combining sequence, or not in exact case
         ++at_start;
-        best.consider(key_of(view, outline, entry, MatchClass::NameStart, !(occurrence.exact & AT_NAME_START),
-                             static_cast<std::uint8_t>(named->name.size())));
+        best.consider(key_of(view, outline, entry, MatchClass::NameStart, !(occurrence.exact & AT_NAME_START), length));
     }
     return at_start >= limit;
 }

@@ -1,7 +1,6 @@
 #include "finding/name_order.hpp"
 
 #include <algorithm>
-#include <string>
 
 #include "browsing/name_forms.hpp"
 
@@ -12,65 +11,95 @@ bool is_ascii(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
 }
 
-// The caseless forms of names, each valid until the next.
-class CaselessForms {
-public:
-    std::string_view of(std::string_view name) {
-        // The form of an ASCII name is its bytes in lower case.
-        if (!is_ascii(name)) return writer_.form(name, true);
-        lowered_.assign(name);
-        for (char& byte : lowered_)
-            if (byte >= 'A' && byte <= 'Z') byte = static_cast<char>(byte + ('a' - 'A'));
-        return lowered_;
+constexpr std::size_t CHUNK = 8;
+
+char ascii_lower(char byte) { return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte + ('a' - 'A')) : byte; }
+
+// The bytes of `form` from `from` on, as many as a chunk, zero past its end,
+// as one big-endian number: comparing chunks compares those bytes. An ASCII
+// name stands for its form when `lowered`.
+std::uint64_t chunk_of_form(std::string_view form, std::size_t from, bool lowered) {
+    std::uint64_t chunk = 0;
+    for (std::size_t at = from; at < from + CHUNK; ++at) {
+        const char byte = at < form.size() ? (lowered ? ascii_lower(form[at]) : form[at]) : '\0';
+        chunk = chunk << 8 | static_cast<unsigned char>(byte);
     }
+    return chunk;
+}
 
-private:
-    browsing::FormWriter writer_;
-    std::string lowered_;
-};
+// A chunk of `name`'s caseless form; the form of an ASCII name is its bytes in lower case.
+std::uint64_t chunk_of(std::string_view name, std::size_t from, browsing::FormWriter& writer) {
+    const bool ascii = is_ascii(name);
+    return chunk_of_form(ascii ? name : writer.form(name, true), from, ascii);
+}
 
-// An entry and the first eight bytes of its caseless form, which decide most
-// comparisons without the names being read again.
+// An entry, where its name begins, and a chunk of its caseless form.
 struct Keyed {
     std::uint64_t key;
     std::uint32_t entry;
+    std::uint32_t name_offset;
+};
+
+// A run of entries alike in their forms' bytes before `from`.
+struct Run {
+    std::size_t first, end, from;
 };
 
 }  // namespace
 
 std::optional<NameOrder> NameOrder::of(const name_index::IndexView& view) {
     const std::uint32_t count = view.entry_count();
+    const std::string_view names = view.names();
     std::vector<Keyed> keyed(count);
-    browsing::FormWriter writer;
     for (std::uint32_t entry = 0; entry < count; ++entry) {
         const std::optional<name_index::IndexEntry> named = view.entry(entry);
         if (!named) return std::nullopt;
-        keyed[entry] = {browsing::caseless_key(named->name, writer).high, entry};
+        keyed[entry] = {0, entry, static_cast<std::uint32_t>(named->name.data() - names.data())};
     }
-    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
+    // Each name ends at a NUL, as its entry was found to.
+    const auto name_at = [names](std::uint32_t offset) {
+        const std::string_view rest = names.substr(offset);
+        return rest.substr(0, rest.find('\0'));
+    };
+    // A radix sort from the most significant chunk: each run alike so far is
+    // sorted by its next chunk, and its runs alike in that one go on.
+    browsing::FormWriter writer;
+    std::vector<Run> runs = {{0, count, 0}};
+    while (!runs.empty()) {
+        const Run run = runs.back();
+        runs.pop_back();
+        for (std::size_t at = run.first; at < run.end; ++at)
+            keyed[at].key = chunk_of(name_at(keyed[at].name_offset), run.from, writer);
+        std::sort(keyed.begin() + run.first, keyed.begin() + run.end,
+                  [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
+        for (std::size_t first = run.first, end = first; first < run.end; first = end) {
+            for (end = first + 1; end < run.end && keyed[end].key == keyed[first].key;) ++end;
+            // A chunk that ends in zero ends its forms, which are then alike.
+            if (end - first > 1 && (keyed[first].key & 0xFF) != 0) runs.push_back({first, end, run.from + CHUNK});
+        }
+    }
     NameOrder order;
     order.entries_.resize(count);
     std::transform(keyed.begin(), keyed.end(), order.entries_.begin(), [](const Keyed& k) { return k.entry; });
-    // Names alike in their first eight bytes go in the order of their whole forms.
-    CaselessForms first, second;
-    const auto before = [&](std::uint32_t a, std::uint32_t b) {
-        return first.of(view.entry(a)->name) < second.of(view.entry(b)->name);
-    };
-    for (std::size_t start = 0, end = 0; start < count; start = end) {
-        for (end = start + 1; end < count && keyed[end].key == keyed[start].key;) ++end;
-        if (end - start > 1) std::sort(order.entries_.begin() + start, order.entries_.begin() + end, before);
-    }
     return order;
 }
 
 std::span<const std::uint32_t> NameOrder::beginning_with(const name_index::IndexView& view,
                                                          std::string_view prefix) const {
-    CaselessForms forms;
-    // Below the prefix, beginning with it, or above it; an entry that cannot be
-    // read (a file changed in place) counts as above.
+    browsing::FormWriter writer;
+    // Below the prefix, beginning with it, or above it, a chunk at a time; an
+    // entry that cannot be read (a file changed in place) counts as above.
     const auto compared = [&](std::uint32_t entry) {
         const std::optional<name_index::IndexEntry> named = view.entry(entry);
-        return named ? forms.of(named->name).substr(0, prefix.size()).compare(prefix) : 1;
+        if (!named) return 1;
+        for (std::size_t from = 0; from < prefix.size(); from += CHUNK) {
+            const std::uint64_t mask = prefix.size() - from >= CHUNK ? ~std::uint64_t{0}
+                                                                       : ~(~std::uint64_t{0} >> 8 * (prefix.size() - from));
+            const std::uint64_t own = chunk_of(named->name, from, writer) & mask;
+            const std::uint64_t wanted = chunk_of_form(prefix, from, false) & mask;
+            if (own != wanted) return own < wanted ? -1 : 1;
+        }
+        return 0;
     };
     const auto first = std::partition_point(entries_.begin(), entries_.end(),
                                             [&](std::uint32_t entry) { return compared(entry) < 0; });
