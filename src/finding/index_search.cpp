@@ -69,8 +69,8 @@ public:
                const browsing::FragmentForms& part, OccurrenceFinder& finder, std::vector<Hit>& hits,
                const RankingAsFound* ranking)
         : view_(view), outline_(outline), giving_(giving), part_(part),
-          form_(part.exact_only ? part.exact : part.caseless), ascii_(is_ascii(form_)), finder_(finder), hits_(hits),
-          ranking_(ranking) {}
+          form_(part.exact_only ? part.exact : part.caseless), ascii_(is_ascii(form_)),
+          every_outside_ascii_(ascii_ && giving == nullptr), finder_(finder), hits_(hits), ranking_(ranking) {}
 
     // Looks through every name; stops at `deadline`, lowering `complete_below`
     // to the first name not looked at. False when the index is damaged.
@@ -79,8 +79,7 @@ public:
         // the few names whose forms hold ASCII beyond their bytes, or of every
         // name outside ASCII until those are known; any other form in the
         // names outside ASCII.
-        const bool every_outside_ascii = ascii_ && giving_ == nullptr;
-        NameScan scan(view_.names(), ascii_ ? form_ : std::string_view(), !part_.exact_only, every_outside_ascii);
+        NameScan scan(view_.names(), ascii_ ? form_ : std::string_view(), !part_.exact_only, every_outside_ascii_);
         const std::vector<std::uint32_t> none;
         const std::vector<std::uint32_t>& giving = ascii_ && giving_ ? *giving_ : none;
         std::size_t next_giving = 0;
@@ -100,12 +99,9 @@ public:
                 complete_below = std::min(complete_below, number);
                 return true;
             }
-            const bool giving_too = (next_giving > 0 && giving[next_giving - 1] == number) ||
-                                    (every_outside_ascii && !is_ascii(name_around(view_.names(), *candidate)));
-            if (!look_at(*candidate, giving_too)) return false;
+            if (!look_at(*candidate, next_giving > 0 && giving[next_giving - 1] == number)) return false;
             // Once only names that begin with the word can be kept, only those are let through.
-            if (ranking_ && !every_outside_ascii && !ranking_->best.could_keep(MatchClass::WordStarts))
-                scan.only_name_starts();
+            if (ranking_ && !ranking_->best.could_keep(MatchClass::WordStarts)) scan.only_name_starts();
         }
     }
 
@@ -114,11 +110,11 @@ private:
     // when `giving`. False when the index is damaged.
     bool look_at(const NameScan::Candidate& candidate, bool giving) {
         const std::string_view names = view_.names();
-        // Outside ASCII the forms tell; otherwise the bytes, where the scan stopped first.
-        const bool maybe_at_start =
-            !ascii_ || giving || candidate.inside == 0 || names[candidate.inside - 1] == '\0';
-        if (ranking_ && !maybe_at_start && !ranking_->best.could_keep(MatchClass::WordStarts)) return true;
         const std::string_view name = name_around(names, candidate);
+        // Outside ASCII the forms tell; otherwise the bytes, where the scan stopped first.
+        const bool maybe_at_start = !ascii_ || giving || candidate.inside == 0 || names[candidate.inside - 1] == '\0' ||
+                                    (every_outside_ascii_ && !is_ascii(name));
+        if (ranking_ && !maybe_at_start && !ranking_->best.could_keep(MatchClass::WordStarts)) return true;
         const MatchClass hopeful = maybe_at_start ? MatchClass::NameStart : MatchClass::WordStarts;
         // Once the best are many, most names let through are told by their
         // ranks, in exact case at best, before their records are read; before
@@ -154,6 +150,7 @@ private:
     const browsing::FragmentForms& part_;
     const std::string_view form_;
     const bool ascii_;
+    const bool every_outside_ascii_;  // the names whose forms hold ASCII beyond their bytes are not known yet
     OccurrenceFinder& finder_;
     std::vector<Hit>& hits_;
     const RankingAsFound* ranking_;

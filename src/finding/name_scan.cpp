@@ -35,6 +35,14 @@ struct Needle {
 
 using Through = NameScan::Through;
 
+constexpr bool lets_outside_ascii(Through through) {
+    return through == Through::OutsideAscii || through == Through::NeedleOrOutsideAscii ||
+           through == Through::NeedleAtStartOrOutsideAscii;
+}
+constexpr bool at_starts(Through through) {
+    return through == Through::NeedleAtStart || through == Through::NeedleAtStartOrOutsideAscii;
+}
+
 #if defined(__x86_64__)
 // Each pass looks at blocks of `W` bytes from `at` while a block and the rare
 // byte's block lie inside, adding the NULs it passes to `number`; the offset of
@@ -67,13 +75,12 @@ Found pass_sse2(const unsigned char* bytes, std::size_t size, std::size_t at, co
         const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
         const __m128i nuls = _mm_cmpeq_epi8(block, zero);
         unsigned through = 0;
-        if constexpr (THROUGH == Through::OutsideAscii || THROUGH == Through::NeedleOrOutsideAscii)
-            through = static_cast<unsigned>(_mm_movemask_epi8(block));
+        if constexpr (lets_outside_ascii(THROUGH)) through = static_cast<unsigned>(_mm_movemask_epi8(block));
         if constexpr (THROUGH != Through::OutsideAscii) {
             const __m128i later = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at + needle.rare_at));
             __m128i begins = _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(block, first_case), first),
                                            _mm_cmpeq_epi8(_mm_or_si128(later, rare_case), rare));
-            if constexpr (THROUGH == Through::NeedleAtStart)
+            if constexpr (at_starts(THROUGH))
                 begins = _mm_and_si128(begins,
                                        _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at - 1)), zero));
             through |= static_cast<unsigned>(_mm_movemask_epi8(begins));
@@ -105,10 +112,11 @@ struct Vectors {
     __m256i first, rare, first_case, rare_case;
 };
 
-// The bytes of the block at `block` that are let through, but for a needle at
-// names' starts, which its caller tells by the NULs before them; and its NULs.
+// The bytes of the block at `block` that begin the needle, wherever they are;
+// those outside ASCII where they are let through; and its NULs.
 struct BlockLook {
-    std::uint32_t through;
+    std::uint32_t needle;
+    std::uint32_t outside;
     __m256i nuls;  // each NUL a byte of -1
 };
 
@@ -116,16 +124,15 @@ template <Through THROUGH>
 __attribute__((target("avx2"), always_inline)) inline BlockLook look_avx2(const unsigned char* block,
                                                                           const Vectors& needle, std::size_t rare_at) {
     const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block));
-    std::uint32_t through = 0;
-    if constexpr (THROUGH == Through::OutsideAscii || THROUGH == Through::NeedleOrOutsideAscii)
-        through = static_cast<std::uint32_t>(_mm256_movemask_epi8(bytes));
+    BlockLook look{0, 0, _mm256_cmpeq_epi8(bytes, _mm256_setzero_si256())};
+    if constexpr (lets_outside_ascii(THROUGH)) look.outside = static_cast<std::uint32_t>(_mm256_movemask_epi8(bytes));
     if constexpr (THROUGH != Through::OutsideAscii) {
         const __m256i later = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + rare_at));
         const __m256i begins = _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_or_si256(bytes, needle.first_case), needle.first),
                                                 _mm256_cmpeq_epi8(_mm256_or_si256(later, needle.rare_case), needle.rare));
-        through |= static_cast<std::uint32_t>(_mm256_movemask_epi8(begins));
+        look.needle = static_cast<std::uint32_t>(_mm256_movemask_epi8(begins));
     }
-    return {through, _mm256_cmpeq_epi8(bytes, _mm256_setzero_si256())};
+    return look;
 }
 
 __attribute__((target("avx2"))) std::uint64_t nul_bits(__m256i nuls) {
@@ -145,19 +152,20 @@ __attribute__((target("avx2,popcnt"))) Found pass_avx2(const unsigned char* byte
     std::uint64_t nul_before = at == 0 || bytes[at - 1] == 0;
     __m256i counted = _mm256_setzero_si256();
     unsigned steps = 0;
-    // The byte let through at `bit` of the bits `through` of the bytes from
-    // `at`, whose NULs are `nuls`; nothing when there is none.
-    const auto stop = [&](std::uint64_t through, std::uint64_t nuls) {
-        if constexpr (THROUGH == Through::NeedleAtStart) through &= (nuls << 1) | nul_before;
-        return through;
+    // The bytes let through of those from `at` that begin the needle and
+    // those outside ASCII, whose NULs are `nuls`.
+    const auto stop = [&](std::uint64_t needle_bits, std::uint64_t outside, std::uint64_t nuls) {
+        if constexpr (at_starts(THROUGH)) needle_bits &= (nuls << 1) | nul_before;
+        return needle_bits | outside;
     };
     for (; at + 2 * W + needle.rare_at < size; at += 2 * W) {
         const BlockLook low = look_avx2<THROUGH>(bytes + at, vectors, needle.rare_at);
         const BlockLook high = look_avx2<THROUGH>(bytes + at + W, vectors, needle.rare_at);
-        std::uint64_t through = low.through | std::uint64_t{high.through} << 32;
-        if (through != 0 || THROUGH == Through::NeedleAtStart) {
+        const std::uint64_t needle_bits = low.needle | std::uint64_t{high.needle} << 32;
+        const std::uint64_t outside = low.outside | std::uint64_t{high.outside} << 32;
+        if ((needle_bits | outside) != 0 || at_starts(THROUGH)) {
             const std::uint64_t nuls = nul_bits(low.nuls) | nul_bits(high.nuls) << 32;
-            through = stop(through, nuls);
+            const std::uint64_t through = stop(needle_bits, outside, nuls);
             if (through != 0) {
                 const auto bit = static_cast<unsigned>(__builtin_ctzll(through));
                 number += sum_of(counted) + static_cast<std::uint32_t>(
@@ -177,7 +185,7 @@ __attribute__((target("avx2,popcnt"))) Found pass_avx2(const unsigned char* byte
     for (; at + W + needle.rare_at < size; at += W) {
         const BlockLook block = look_avx2<THROUGH>(bytes + at, vectors, needle.rare_at);
         const std::uint64_t nuls = nul_bits(block.nuls);
-        const std::uint64_t through = stop(block.through, nuls);
+        const std::uint64_t through = stop(block.needle, block.outside, nuls);
         if (through != 0) {
             const auto bit = static_cast<unsigned>(__builtin_ctzll(through));
             number += static_cast<std::uint32_t>(_mm_popcnt_u64(nuls & ((std::uint64_t{1} << bit) - 1)));
@@ -211,9 +219,11 @@ Pass widest_pass(Through through) {
         case Through::Needle: return avx2 ? pass_avx2<Through::Needle> : pass_sse2<Through::Needle>;
         case Through::NeedleAtStart:
             return avx2 ? pass_avx2<Through::NeedleAtStart> : pass_sse2<Through::NeedleAtStart>;
-        case Through::NeedleOrOutsideAscii: break;
+        case Through::NeedleOrOutsideAscii:
+            return avx2 ? pass_avx2<Through::NeedleOrOutsideAscii> : pass_sse2<Through::NeedleOrOutsideAscii>;
+        case Through::NeedleAtStartOrOutsideAscii: break;
     }
-    return avx2 ? pass_avx2<Through::NeedleOrOutsideAscii> : pass_sse2<Through::NeedleOrOutsideAscii>;
+    return avx2 ? pass_avx2<Through::NeedleAtStartOrOutsideAscii> : pass_sse2<Through::NeedleAtStartOrOutsideAscii>;
 }
 #endif
 
@@ -239,15 +249,16 @@ NameScan::NameScan(std::string_view names, std::string_view needle, bool caseles
 
 void NameScan::only_name_starts() {
     if (through_ == Through::Needle) through_ = Through::NeedleAtStart;
+    if (through_ == Through::NeedleOrOutsideAscii) through_ = Through::NeedleAtStartOrOutsideAscii;
 }
 
 // Whether the byte at `at` is let through.
 bool NameScan::lets_through(std::size_t at) const {
     const auto byte = static_cast<unsigned char>(names_[at]);
-    if (byte >= 0x80 && (through_ == Through::OutsideAscii || through_ == Through::NeedleOrOutsideAscii)) return true;
+    if (byte >= 0x80 && lets_outside_ascii(through_)) return true;
     if (through_ == Through::OutsideAscii) return false;
     if ((byte | first_case_) != first_ || at + rare_at_ >= names_.size()) return false;
-    if (through_ == Through::NeedleAtStart && at > 0 && names_[at - 1] != '\0') return false;
+    if (at_starts(through_) && at > 0 && names_[at - 1] != '\0') return false;
     return (static_cast<unsigned char>(names_[at + rare_at_]) | rare_case_) == rare_;
 }
 
@@ -266,7 +277,7 @@ std::optional<NameScan::Candidate> NameScan::next() {
     std::size_t from = at_;
 #if defined(__x86_64__)
     // The pass for names' starts looks at the byte before each.
-    if (through_ == Through::NeedleAtStart && from == 0 && !names_.empty()) {
+    if (at_starts(through_) && from == 0 && !names_.empty()) {
         if (lets_through(0)) return candidate_at(0, number);
         if (names_[0] == '\0') ++number;
         from = 1;

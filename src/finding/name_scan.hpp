@@ -20,8 +20,8 @@ public:
     // an empty needle lets through only the names outside ASCII.
     NameScan(std::string_view names, std::string_view needle, bool caseless, bool outside_ascii = false);
 
-    // From now on, only the names that begin with the needle are let through,
-    // for a scan of the needle alone.
+    // From now on, of the names that hold the needle, only those that begin
+    // with it are let through.
     void only_name_starts();
 
     // A name let through: its number among the names (counted by their NULs),
@@ -40,7 +40,13 @@ public:
     std::uint32_t names_passed() const { return number_; }
 
     // What the scan lets through.
-    enum class Through : std::uint8_t { OutsideAscii, Needle, NeedleAtStart, NeedleOrOutsideAscii };
+    enum class Through : std::uint8_t {
+        OutsideAscii,
+        Needle,
+        NeedleAtStart,
+        NeedleOrOutsideAscii,
+        NeedleAtStartOrOutsideAscii,
+    };
 
 private:
     bool lets_through(std::size_t at) const;

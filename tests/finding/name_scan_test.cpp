@@ -63,6 +63,8 @@ TEST(NameScan, LetsThroughTheNamesThatMayHoldTheNeedle) {
         {"name_starts_after_many_blocks", inside_many, "invoice", true, {1234, 4001}, true},
         {"name_starts_from_the_second", {"xin", "in"}, "in", true, {1}, true},
         {"name_starts_outside_ascii_unchanged", {"a", "\xc3\xa9", "b\xc3\xa9"}, "", true, {1, 2}, true},
+        {"name_starts_and_outside_ascii", {"xin", "in", "x\xc3\xa9", "ab", "xin\xc3\xa9"}, "in", true, {1, 2, 4}, true,
+         true},
         {"outside_ascii_as_well", {"abc", "caf\xc3\xa9", "\xff", "zz", "0123456789abcdefgh\xc3\xa9"}, "zz", true,
          {1, 2, 3, 4}, false, true},
     };
