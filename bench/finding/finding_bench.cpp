@@ -17,6 +17,7 @@
 #include <variant>
 #include <vector>
 
+#include "browsing/listing_threads.hpp"
 #include "browsing/type_icons.hpp"
 #include "finding/finding.hpp"
 #include "finding/index_search.hpp"
@@ -99,6 +100,11 @@ void print_figures(long entries, const Figures& figures) {
                 figures.first_after_gap - figures.warm_of_first);
 }
 
+// Waits until no thread that a Finder started (mapping, preparing, checking) is left.
+void settle() {
+    while (trovex::browsing::listing_threads_alive() != 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 Figures measure(long entries) {
     const std::string root = tree_for(entries);
     const std::string work = std::filesystem::temp_directory_path() / ("trovex-finding-bench-" + std::to_string(entries));
@@ -120,15 +126,23 @@ Figures measure(long entries) {
     const std::string_view names = mapped.view().names();
     figures.entries = mapped.view().entry_count();
     const void* volatile found = nullptr;
-    figures.memchr = median_milliseconds(KEYSTROKES, [&] { found = std::memchr(names.data(), '\x01', names.size()); });
+    // The floor, timed before each word's keystrokes so that both see the machine alike.
+    std::vector<double> memchr_times;
+    const auto time_memchr = [&] {
+        memchr_times.push_back(
+            median_milliseconds(KEYSTROKES, [&] { found = std::memchr(names.data(), '\x01', names.size()); }));
+    };
     const auto outline = trovex::finding::outline_of(mapped.view());
     const std::vector<std::uint32_t> giving = trovex::finding::names_giving_ascii(names);
     const auto order = trovex::finding::NameOrder::of(mapped.view());
 
     const trovex::browsing::TypeIcons& icons = trovex::browsing::system_type_icons();
-    trovex::finding::Finder finder(30, index_path, root, icons);
     const auto deadline = [] { return Clock::now() + std::chrono::seconds(10); };
+    trovex::finding::Finder finder(30, index_path, root, icons);
+    finder.entries_for("warm", deadline());
+    settle();
     for (const std::string& word : WORDS) {
+        time_memchr();
         finder.entries_for(word, deadline());  // warm
         figures.keystrokes.push_back(median_milliseconds(KEYSTROKES, [&] { finder.entries_for(word, deadline()); }));
         const auto words = trovex::finding::search_words(word);
@@ -139,15 +153,19 @@ Figures measure(long entries) {
             plocate.push_back(run_timed({"/usr/bin/plocate", "-d", database, "-i", "-l", "30", word}).seconds * 1000);
         figures.plocate.push_back(median(plocate));
     }
-    // A start: a new Finder, whose first keystroke maps the index.
+    figures.memchr = median(memchr_times);
+    // A start: a new Finder, whose first keystroke maps the index, in a process
+    // where no thread of an earlier start is left.
     std::vector<double> first;
     for (int run = 0; run < KEYSTROKES; ++run) {
+        settle();
         trovex::finding::Finder started(30, index_path, root, icons);
         first.push_back(milliseconds_of([&] { started.entries_for("report", deadline()); }));
     }
     figures.first_keystroke = median(first);
     std::vector<double> after_gap;
     for (int run = 0; run < KEYSTROKES; ++run) {
+        settle();
         trovex::finding::Finder started(30, index_path, root, icons);
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         after_gap.push_back(milliseconds_of([&] { started.entries_for("report", deadline()); }));
