@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <span>
+#include <tuple>
 #include <string>
 
 #include "finding/entry_ranking.hpp"
@@ -41,6 +42,9 @@ struct Hit {
 // The parts' hits, each list in the order of the entries.
 struct PartHits {
     std::vector<std::vector<Hit>> hits;
+    // For a part whose hits are directories only: every entry whose name may
+    // hold it, in order, files not looked at closely.
+    std::vector<std::vector<std::uint32_t>> candidates;
     std::uint32_t complete_below;  // the entries before this one were all looked at
     bool damaged = false;
 };
@@ -50,25 +54,40 @@ RankKey key_of(const IndexView& view, const IndexOutline& outline, std::uint32_t
     return {match_class, inexact, view.kind(entry) != EntryKind::Directory, outline.entry_depth[entry], length, entry};
 }
 
-MatchClass class_of(std::uint8_t flags) {
-    if (flags & AT_NAME_START) return MatchClass::NameStart;
-    return (flags & AT_WORD_START) ? MatchClass::WordStarts : MatchClass::InName;
+// The class of an entry whose name holds every word, by the flags of `pick`.
+template <class Pick>
+std::optional<MatchClass> class_in_name(const Occurrence* occurrences, std::size_t words, Pick pick) {
+    bool each_at_word_start = true;
+    for (std::size_t word = 0; word < words; ++word) {
+        const std::uint8_t flags = pick(occurrences[word]);
+        if (!(flags & IN_NAME)) return std::nullopt;
+        each_at_word_start = each_at_word_start && (flags & AT_WORD_START);
+    }
+    if (pick(occurrences[0]) & AT_NAME_START) return MatchClass::NameStart;
+    return each_at_word_start ? MatchClass::WordStarts : MatchClass::InName;
 }
 
-// For a text of one word, its matches are ranked while the names are looked
+// For a text whose words span no directories, the names that hold every word
+// are ranked while the names that hold one of them, `part`, are looked
 // through, and a name that could not be kept is not looked at closely.
 struct RankingAsFound {
     const IndexOutline& outline;
     BestEntries& best;
+    const std::vector<NamePart>& parts;
+    std::size_t part;
+
+    bool one_word() const { return parts.size() == 1; }
 };
 
 // The search of every name for one part, a name let through at a time.
 class PartSearch {
 public:
+    // Hits of directories only, and every name let through as `candidates`,
+    // when these are given.
     PartSearch(const IndexView& view, const IndexOutline& outline, const std::vector<std::uint32_t>* giving,
                const browsing::FragmentForms& part, OccurrenceFinder& finder, std::vector<Hit>& hits,
-               const RankingAsFound* ranking)
-        : view_(view), outline_(outline), giving_(giving), part_(part),
+               const RankingAsFound* ranking, std::vector<std::uint32_t>* candidates)
+        : view_(view), outline_(outline), giving_(giving), part_(part), candidates_(candidates),
           form_(part.exact_only ? part.exact : part.caseless), ascii_(is_ascii(form_)),
           every_outside_ascii_(ascii_ && giving == nullptr), finder_(finder), hits_(hits), ranking_(ranking) {}
 
@@ -101,7 +120,8 @@ public:
             }
             if (!look_at(*candidate, next_giving > 0 && giving[next_giving - 1] == number)) return false;
             // Once only names that begin with the word can be kept, only those are let through.
-            if (ranking_ && !ranking_->best.could_keep(MatchClass::WordStarts)) scan.only_name_starts();
+            if (ranking_ && ranking_->one_word() && !ranking_->best.could_keep(MatchClass::WordStarts))
+                scan.only_name_starts();
         }
     }
 
@@ -109,13 +129,21 @@ private:
     // Looks at a name let through, which may hold the part beyond its bytes
     // when `giving`. False when the index is damaged.
     bool look_at(const NameScan::Candidate& candidate, bool giving) {
+        if (candidates_) {
+            const std::optional<EntryKind> kind = view_.kind(candidate.number);
+            if (!kind) return false;
+            candidates_->push_back(candidate.number);
+            if (*kind != EntryKind::Directory) return true;
+        }
         const std::string_view names = view_.names();
         const std::string_view name = name_around(names, candidate);
         // Outside ASCII the forms tell; otherwise the bytes, where the scan stopped first.
         const bool maybe_at_start = !ascii_ || giving || candidate.inside == 0 || names[candidate.inside - 1] == '\0' ||
                                     (every_outside_ascii_ && !is_ascii(name));
-        if (ranking_ && !maybe_at_start && !ranking_->best.could_keep(MatchClass::WordStarts)) return true;
-        const MatchClass hopeful = maybe_at_start ? MatchClass::NameStart : MatchClass::WordStarts;
+        // Where a word of several lies in a name does not tell the name's class alone.
+        const bool one_word = ranking_ && ranking_->one_word();
+        if (one_word && !maybe_at_start && !ranking_->best.could_keep(MatchClass::WordStarts)) return true;
+        const MatchClass hopeful = maybe_at_start || !one_word ? MatchClass::NameStart : MatchClass::WordStarts;
         // Once the best are many, most names let through are told by their
         // ranks, in exact case at best, before their records are read; before
         // that by their bytes.
@@ -136,18 +164,28 @@ private:
         const Occurrence occurrence = finder_.find(entry->name, part_);
         if (!(occurrence.matching & IN_NAME)) return true;
         hits_.push_back({candidate.number, occurrence, length});
-        if (ranking_) {
-            const MatchClass match_class = class_of(occurrence.matching);
-            const bool inexact = !(occurrence.exact & IN_NAME) || class_of(occurrence.exact) != match_class;
-            ranking_->best.consider(key_of(view_, outline_, candidate.number, match_class, inexact, length));
-        }
+        if (ranking_) rank(candidate.number, entry->name, occurrence, length);
         return true;
+    }
+
+    // Ranks an entry whose name holds the part, when it holds every word.
+    void rank(std::uint32_t number, std::string_view name, const Occurrence& occurrence, std::uint8_t length) {
+        Occurrence occurrences[MAX_WORDS];
+        for (std::size_t part = 0; part < ranking_->parts.size(); ++part) {
+            occurrences[part] = part == ranking_->part ? occurrence : finder_.find(name, ranking_->parts[part].word.forms);
+            if (!(occurrences[part].matching & IN_NAME)) return;
+        }
+        const std::size_t words = ranking_->parts.size();
+        const auto match_class = class_in_name(occurrences, words, [](const Occurrence& o) { return o.matching; });
+        const auto exact_class = class_in_name(occurrences, words, [](const Occurrence& o) { return o.exact; });
+        ranking_->best.consider(key_of(view_, outline_, number, *match_class, exact_class != match_class, length));
     }
 
     const IndexView& view_;
     const IndexOutline& outline_;
     const std::vector<std::uint32_t>* giving_;
     const browsing::FragmentForms& part_;
+    std::vector<std::uint32_t>* const candidates_;
     const std::string_view form_;
     const bool ascii_;
     const bool every_outside_ascii_;  // the names whose forms hold ASCII beyond their bytes are not known yet
@@ -156,22 +194,38 @@ private:
     const RankingAsFound* ranking_;
 };
 
-PartHits find_parts(const IndexView& view, const IndexOutline& outline, const std::vector<std::uint32_t>* giving,
-                    const std::vector<NamePart>& parts, Clock::time_point deadline, const RankingAsFound* ranking) {
-    PartHits found{std::vector<std::vector<Hit>>(parts.size()), view.entry_count()};
+// Looks for the parts at `which` in every name, into `found`; when
+// `directories_only`, only directories' names are looked at closely and the
+// other names let through are candidates.
+void search_parts(const IndexView& view, const IndexOutline& outline, const std::vector<std::uint32_t>* giving,
+                  const std::vector<NamePart>& parts, std::span<const std::size_t> which, Clock::time_point deadline,
+                  const RankingAsFound* ranking, bool directories_only, PartHits& found) {
     OccurrenceFinder finder;
-    for (std::size_t index = 0; index < parts.size(); ++index) {
+    for (const std::size_t index : which) {
         if (Clock::now() >= deadline) {
             found.complete_below = 0;
-            break;
+            return;
         }
-        PartSearch search(view, outline, giving, parts[index].word.forms, finder, found.hits[index], ranking);
+        PartSearch search(view, outline, giving, parts[index].word.forms, finder, found.hits[index], ranking,
+                          directories_only ? &found.candidates[index] : nullptr);
         if (!search.run(deadline, found.complete_below)) {
             found.damaged = true;
-            break;
+            return;
         }
     }
-    return found;
+}
+
+// The part whose names are likely fewest: one outside ASCII, whose pass looks
+// at the names outside ASCII alone, then the longest, then the one of rarer bytes.
+std::size_t rarest_part(const std::vector<NamePart>& parts) {
+    const auto likeliness = [](const NamePart& part) {
+        const std::string_view form = part.word.forms.exact_only ? part.word.forms.exact : part.word.forms.caseless;
+        return std::tuple(!is_ascii(form), form.size(), needle_rarity(form));
+    };
+    std::size_t rarest = 0;
+    for (std::size_t index = 1; index < parts.size(); ++index)
+        if (likeliness(parts[index]) > likeliness(parts[rarest])) rarest = index;
+    return rarest;
 }
 
 // The parts whose names hold an entry, asked for in the order of the entries.
@@ -182,7 +236,6 @@ public:
     struct Masks {
         std::uint32_t matching = 0;
         std::uint32_t exact = 0;
-        const Hit* hits[MAX_WORDS] = {};  // for each part, its hit of the entry
     };
 
     Masks of(std::uint32_t entry) {
@@ -194,7 +247,6 @@ public:
             if (next == hits.size() || hits[next].entry != entry) continue;
             masks.matching |= 1u << part;
             if (hits[next].occurrence.exact & IN_NAME) masks.exact |= 1u << part;
-            masks.hits[part] = &hits[next];
         }
         return masks;
     }
@@ -205,42 +257,6 @@ private:
 };
 
 std::uint32_t all_of(std::size_t parts) { return parts == 32 ? ~0u : (1u << parts) - 1; }
-
-// The class of an entry whose name holds every word, by the flags of `pick`.
-template <class Pick>
-std::optional<MatchClass> class_in_name(const NameMasks::Masks& masks, std::size_t words, Pick pick) {
-    bool each_at_word_start = true;
-    for (std::size_t word = 0; word < words; ++word) {
-        const std::uint8_t flags = pick(masks.hits[word]->occurrence);
-        if (!(flags & IN_NAME)) return std::nullopt;
-        each_at_word_start = each_at_word_start && (flags & AT_WORD_START);
-    }
-    if (pick(masks.hits[0]->occurrence) & AT_NAME_START) return MatchClass::NameStart;
-    return each_at_word_start ? MatchClass::WordStarts : MatchClass::InName;
-}
-
-// Ranks the entries whose own names hold every word; gives how many there are.
-std::size_t rank_in_names(const IndexView& view, const IndexOutline& outline, const PartHits& found,
-                          BestEntries& best) {
-    const std::size_t words = found.hits.size();
-    // Every entry that matches is in the shortest list.
-    const auto shortest = std::min_element(found.hits.begin(), found.hits.end(),
-                                           [](const auto& a, const auto& b) { return a.size() < b.size(); });
-    NameMasks masks_of(found);
-    std::size_t matches = 0;
-    for (const Hit& hit : *shortest) {
-        if (hit.entry >= found.complete_below) break;
-        const NameMasks::Masks masks = masks_of.of(hit.entry);
-        if (masks.matching != all_of(words)) continue;
-        ++matches;
-        const auto match_class = class_in_name(masks, words, [](const Occurrence& o) { return o.matching; });
-        const RankKey hopeful = key_of(view, outline, hit.entry, *match_class, false, hit.length);
-        if (!best.would_keep(hopeful)) continue;
-        const auto exact_class = class_in_name(masks, words, [](const Occurrence& o) { return o.exact; });
-        best.consider(key_of(view, outline, hit.entry, *match_class, exact_class != match_class, hit.length));
-    }
-    return matches;
-}
 
 // The words that hold "/", checked on a path below its root.
 class PathCheck {
@@ -300,34 +316,71 @@ std::optional<DirectoryMasks> directory_masks(const IndexView& view, const Index
 }
 
 // Ranks the entries that some words match only in their directories' names.
+// An entry below directories whose names lack a part must hold it in its own
+// name: only the entries listed for one such part are looked at.
 bool rank_in_paths(const IndexView& view, const IndexOutline& outline, const std::vector<SearchWord>& words,
-                   const PartHits& found, Clock::time_point deadline, BestEntries& best) {
+                   const std::vector<NamePart>& parts, std::size_t rarest, const PartHits& found,
+                   Clock::time_point deadline, BestEntries& best) {
     const std::optional<DirectoryMasks> directories = directory_masks(view, outline, found);
     if (!directories) return false;
-    const std::uint32_t all = all_of(found.hits.size());
+    const std::uint32_t all = all_of(parts.size());
     PathCheck path_check(words);
-    NameMasks masks_of(found);
+    OccurrenceFinder finder;
+    // False when the index turned out damaged.
+    const auto look_at = [&](std::uint32_t entry, std::uint32_t above, std::uint32_t above_exact) {
+        if (!best.would_keep(key_of(view, outline, entry, MatchClass::InPath, false, 0))) return true;
+        const std::optional<name_index::IndexEntry> named = view.entry(entry);
+        if (!named) return false;
+        // The parts its own name holds, looked for in it alone.
+        std::uint32_t own = 0, own_exact = 0;
+        for (std::size_t part = 0; part < parts.size(); ++part) {
+            const Occurrence occurrence = finder.find(named->name, parts[part].word.forms);
+            if (occurrence.matching & IN_NAME) own |= 1u << part;
+            if (occurrence.exact & IN_NAME) own_exact |= 1u << part;
+        }
+        // An entry whose own name holds every word was ranked by its name.
+        if ((above | own) != all || (!path_check.needed() && own == all)) return true;
+        bool inexact = (above_exact | own_exact) != all;
+        if (path_check.needed()) {
+            const PathCheck::Outcome checked = path_check.check(view, entry);
+            if (!checked.holds) return true;
+            inexact = inexact || !checked.exact;
+        }
+        best.consider(key_of(view, outline, entry, MatchClass::InPath, inexact,
+                             static_cast<std::uint8_t>(named->name.size())));
+        return true;
+    };
+    // The entries that may hold `part` in their own names: its hits, or its
+    // candidates; each list goes on from where the last directory left it, as
+    // directories come in the order of their entries.
+    std::vector<std::size_t> next(parts.size(), 0);
+    const auto listed = [&](std::size_t part) {
+        return part == rarest ? found.hits[part].size() : found.candidates[part].size();
+    };
+    const auto entry_at = [&](std::size_t part, std::size_t at) {
+        return part == rarest ? found.hits[part][at].entry : found.candidates[part][at];
+    };
     for (std::uint32_t index = 0; index < view.directory_count(); ++index) {
         if (index % CLOCK_EVERY == 0 && Clock::now() >= deadline) break;
         const std::uint32_t above = directories->matching[index];
         if (above == 0) continue;
+        const std::uint32_t above_exact = directories->exact[index];
         const name_index::IndexRange entries = outline.directory_entries[index];
-        for (std::uint32_t entry = entries.first; entry < entries.first + entries.count; ++entry) {
-            const NameMasks::Masks own = masks_of.of(entry);
-            // An entry whose own name holds every word was ranked by its name.
-            if ((above | own.matching) != all || (!path_check.needed() && own.matching == all)) continue;
-            bool inexact = (directories->exact[index] | own.exact) != all;
-            if (!best.would_keep(key_of(view, outline, entry, MatchClass::InPath, false, 0))) continue;
-            if (path_check.needed()) {
-                const PathCheck::Outcome checked = path_check.check(view, entry);
-                if (!checked.holds) continue;
-                inexact = inexact || !checked.exact;
-            }
-            const std::optional<name_index::IndexEntry> named = view.entry(entry);
-            if (!named) return false;
-            best.consider(key_of(view, outline, entry, MatchClass::InPath, inexact,
-                                 static_cast<std::uint8_t>(named->name.size())));
+        const std::uint32_t end = entries.first + entries.count;
+        const std::uint32_t missing = all & ~above;
+        if (missing == 0) {
+            for (std::uint32_t entry = entries.first; entry < end; ++entry)
+                if (!look_at(entry, above, above_exact)) return false;
+            continue;
         }
+        // Its own name must hold each part missing above: the fewest listed for one do.
+        std::size_t fewest = parts.size();
+        for (std::size_t part = 0; part < parts.size(); ++part)
+            if ((missing & (1u << part)) && (fewest == parts.size() || listed(part) < listed(fewest))) fewest = part;
+        std::size_t& at = next[fewest];
+        while (at < listed(fewest) && entry_at(fewest, at) < entries.first) ++at;
+        for (std::size_t hit = at; hit < listed(fewest) && entry_at(fewest, hit) < end; ++hit)
+            if (!look_at(entry_at(fewest, hit), above, above_exact)) return false;
     }
     return true;
 }
@@ -376,30 +429,36 @@ SearchOutcome search_index(const IndexView& view, const IndexOutline& outline, c
     const bool spanning = parts.size() != words.size() ||
                           std::any_of(words.begin(), words.end(),
                                       [](const SearchWord& word) { return word.text.find('/') != std::string::npos; });
-    const RankingAsFound as_found{outline, best};
-    const RankingAsFound* ranking = parts.size() == 1 && !spanning ? &as_found : nullptr;
-    if (ranking && aids.order) {
+    const std::size_t rarest = rarest_part(parts);
+    const RankingAsFound as_found{outline, best, parts, rarest};
+    const RankingAsFound* ranking = spanning ? nullptr : &as_found;
+    if (ranking && parts.size() == 1 && aids.order) {
         BestEntries starts(view, limit);
         const std::optional<bool> enough =
             rank_name_starts(view, outline, *aids.order, parts[0].word.forms, deadline, starts, limit);
         if (!enough) return {{}, true};
         if (*enough) return {starts.take_in_order(), false};
     }
-    const PartHits found = find_parts(view, outline, aids.giving, parts, deadline, ranking);
+    // The names that hold every word are among those that hold the rarest part;
+    // the others are looked for in every name only when those are too few.
+    PartHits found{std::vector<std::vector<Hit>>(parts.size()), std::vector<std::vector<std::uint32_t>>(parts.size()),
+                   view.entry_count()};
+    search_parts(view, outline, aids.giving, parts, std::span(&rarest, 1), deadline, ranking, false, found);
     if (found.damaged) return {{}, true};
-    // Entries of the last class are looked for only when the others are too few.
-    std::size_t in_names = 0;
-    if (ranking) {
-        in_names = best.size() == limit ? limit : found.hits[0].size();
-    } else if (!spanning) {
-        in_names = rank_in_names(view, outline, found, best);
-    }
-    // A part that no name holds leaves nothing for the directories' names to complete.
-    const bool each_part_found = std::none_of(found.hits.begin(), found.hits.end(),
-                                              [](const std::vector<Hit>& hits) { return hits.empty(); });
-    if (each_part_found && in_names < limit && found.complete_below == view.entry_count() && Clock::now() < deadline &&
-        !rank_in_paths(view, outline, words, found, deadline, best))
-        return {{}, true};
+    // Once the best are full, names that hold every word are ranked no further.
+    const std::size_t in_names = ranking ? best.size() : 0;
+    // Entries of the last class are looked for only when the others are too few;
+    // a part that no name holds leaves nothing for the directories' names to complete.
+    const auto complete = [&] { return found.complete_below == view.entry_count() && Clock::now() < deadline; };
+    if (in_names >= limit || found.hits[rarest].empty() || !complete()) return {best.take_in_order(), false};
+    // Of the other parts only the directories whose names hold them count:
+    // the entries below those are looked at one by one.
+    std::vector<std::size_t> others;
+    for (std::size_t index = 0; index < parts.size(); ++index)
+        if (index != rarest) others.push_back(index);
+    search_parts(view, outline, aids.giving, parts, others, deadline, nullptr, true, found);
+    if (found.damaged) return {{}, true};
+    if (complete() && !rank_in_paths(view, outline, words, parts, rarest, found, deadline, best)) return {{}, true};
     outcome.entries = best.take_in_order();
     return outcome;
 }

@@ -33,12 +33,16 @@ std::uint64_t chunk_of(std::string_view name, std::size_t from, browsing::FormWr
     return chunk_of_form(ascii ? name : writer.form(name, true), from, ascii);
 }
 
-// An entry, where its name begins, and a chunk of its caseless form.
+// A chunk of an entry's caseless form, where its name begins, the entry and
+// its name's length, in sixteen bytes: entries number fewer than 2^24.
 struct Keyed {
     std::uint64_t key;
-    std::uint32_t entry;
     std::uint32_t name_offset;
+    std::uint32_t entry_and_length;
+
+    std::uint32_t entry() const { return entry_and_length >> 8; }
 };
+static_assert(name_index::MAX_ENTRIES <= 1u << 24 && name_index::MAX_NAME_BYTES <= 0xFF);
 
 // A run of entries alike in their forms' bytes before `from`.
 struct Run {
@@ -50,17 +54,15 @@ struct Run {
 std::optional<NameOrder> NameOrder::of(const name_index::IndexView& view) {
     const std::uint32_t count = view.entry_count();
     const std::string_view names = view.names();
+    if (count > name_index::MAX_ENTRIES) return std::nullopt;
     std::vector<Keyed> keyed(count);
     for (std::uint32_t entry = 0; entry < count; ++entry) {
         const std::optional<name_index::IndexEntry> named = view.entry(entry);
         if (!named) return std::nullopt;
-        keyed[entry] = {0, entry, static_cast<std::uint32_t>(named->name.data() - names.data())};
+        keyed[entry] = {0, static_cast<std::uint32_t>(named->name.data() - names.data()),
+                        entry << 8 | static_cast<std::uint32_t>(named->name.size())};
     }
-    // Each name ends at a NUL, as its entry was found to.
-    const auto name_at = [names](std::uint32_t offset) {
-        const std::string_view rest = names.substr(offset);
-        return rest.substr(0, rest.find('\0'));
-    };
+    const auto name_of = [names](const Keyed& k) { return names.substr(k.name_offset, k.entry_and_length & 0xFF); };
     // A radix sort from the most significant chunk: each run alike so far is
     // sorted by its next chunk, and its runs alike in that one go on.
     browsing::FormWriter writer;
@@ -68,8 +70,12 @@ std::optional<NameOrder> NameOrder::of(const name_index::IndexView& view) {
     while (!runs.empty()) {
         const Run run = runs.back();
         runs.pop_back();
-        for (std::size_t at = run.first; at < run.end; ++at)
-            keyed[at].key = chunk_of(name_at(keyed[at].name_offset), run.from, writer);
+        // The names lie all over the index: each is asked for a few ahead of its turn.
+        constexpr std::size_t AHEAD = 16;
+        for (std::size_t at = run.first; at < run.end; ++at) {
+            if (at + AHEAD < run.end) __builtin_prefetch(names.data() + keyed[at + AHEAD].name_offset + run.from);
+            keyed[at].key = chunk_of(name_of(keyed[at]), run.from, writer);
+        }
         std::sort(keyed.begin() + run.first, keyed.begin() + run.end,
                   [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
         for (std::size_t first = run.first, end = first; first < run.end; first = end) {
@@ -80,7 +86,7 @@ std::optional<NameOrder> NameOrder::of(const name_index::IndexView& view) {
     }
     NameOrder order;
     order.entries_.resize(count);
-    std::transform(keyed.begin(), keyed.end(), order.entries_.begin(), [](const Keyed& k) { return k.entry; });
+    std::transform(keyed.begin(), keyed.end(), order.entries_.begin(), [](const Keyed& k) { return k.entry(); });
     return order;
 }
 

@@ -229,6 +229,12 @@ Pass widest_pass(Through through) {
 
 }  // namespace
 
+unsigned needle_rarity(std::string_view needle) {
+    unsigned sum = 0;
+    for (const char byte : needle) sum += rarity(static_cast<unsigned char>(byte));
+    return sum;
+}
+
 NameScan::NameScan(std::string_view names, std::string_view needle, bool caseless, bool outside_ascii)
     : names_(names) {
     if (needle.empty()) return;
@@ -239,7 +245,8 @@ NameScan::NameScan(std::string_view names, std::string_view needle, bool caseles
     rare_ = first_;
     for (std::size_t at = 1; at < needle.size(); ++at) {
         const auto byte = static_cast<unsigned char>(needle[at]);
-        if (rare_at_ == 0 || rarity(byte) > rarity(rare_)) {
+        // Of bytes alike in rarity the furthest, which fewer names hold by chance.
+        if (rare_at_ == 0 || rarity(byte) >= rarity(rare_)) {
             rare_ = byte;
             rare_at_ = at;
         }

@@ -13,6 +13,9 @@
 
 namespace trovex::finding {
 
+// How rare the bytes of `needle` are in file names, summed: higher for rarer.
+unsigned needle_rarity(std::string_view needle);
+
 class NameScan {
 public:
     // A scan of `names` for `needle`, ASCII bytes, compared without case when

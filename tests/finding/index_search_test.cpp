@@ -44,16 +44,23 @@ std::vector<std::string> found_paths(const name_index::IndexView& view, const st
     return paths;
 }
 
-MatchClass class_of(std::uint8_t flags) {
-    if (flags & AT_NAME_START) return MatchClass::NameStart;
-    return (flags & AT_WORD_START) ? MatchClass::WordStarts : MatchClass::InName;
+// The class of an entry whose own name holds every word, by the flags of `pick`.
+template <class Pick>
+std::optional<MatchClass> class_in_name(const std::vector<Occurrence>& own, Pick pick) {
+    bool each_at_word_start = true;
+    for (const Occurrence& occurrence : own) {
+        if (!(pick(occurrence) & IN_NAME)) return std::nullopt;
+        each_at_word_start = each_at_word_start && (pick(occurrence) & AT_WORD_START);
+    }
+    if (pick(own[0]) & AT_NAME_START) return MatchClass::NameStart;
+    return each_at_word_start ? MatchClass::WordStarts : MatchClass::InName;
 }
 
-// The best entries for one word as ranking every entry by its name and its
+// The best entries for `typed` as ranking every entry by its name and its
 // directories' names, looked at closely, would find them.
-std::vector<std::string> ranked_one_by_one(const name_index::IndexView& view, const std::string& word,
+std::vector<std::string> ranked_one_by_one(const name_index::IndexView& view, const std::string& typed,
                                            std::size_t limit) {
-    const browsing::FragmentForms forms = search_words(word).at(0).forms;
+    const std::vector<SearchWord> words = search_words(typed);
     OccurrenceFinder finder;
     BestEntries best(view, limit);
     for (std::uint32_t entry = 0; entry < view.entry_count(); ++entry) {
@@ -63,18 +70,24 @@ std::vector<std::string> ranked_one_by_one(const name_index::IndexView& view, co
         const auto depth = static_cast<std::uint8_t>(std::count(path.begin(), path.end(), '/') + 1);
         const bool not_directory = view.kind(entry) != name_index::EntryKind::Directory;
         const auto length = static_cast<std::uint8_t>(name.size());
-        const Occurrence own = finder.find(name, forms);
-        if (own.matching & IN_NAME) {
-            const MatchClass match_class = class_of(own.matching);
-            const bool inexact = !(own.exact & IN_NAME) || class_of(own.exact) != match_class;
-            best.consider({match_class, inexact, not_directory, depth, length, entry});
+        std::vector<Occurrence> own;
+        for (const SearchWord& word : words) own.push_back(finder.find(name, word.forms));
+        if (const auto match_class = class_in_name(own, [](const Occurrence& o) { return o.matching; })) {
+            const bool inexact = class_in_name(own, [](const Occurrence& o) { return o.exact; }) != match_class;
+            best.consider({*match_class, inexact, not_directory, depth, length, entry});
             continue;
         }
-        bool in_path = false, exact = false;
-        for (std::size_t from = 0, slash; (slash = path.find('/', from)) != std::string::npos; from = slash + 1) {
-            const Occurrence above = finder.find(path.substr(from, slash - from), forms);
-            in_path = in_path || (above.matching & IN_NAME);
-            exact = exact || (above.exact & IN_NAME);
+        // Each word in its own name or in one of its directories' names.
+        bool in_path = true, exact = true;
+        for (std::size_t word = 0; word < words.size(); ++word) {
+            bool held = own[word].matching & IN_NAME, held_exactly = own[word].exact & IN_NAME;
+            for (std::size_t from = 0, slash; (slash = path.find('/', from)) != std::string::npos; from = slash + 1) {
+                const Occurrence above = finder.find(path.substr(from, slash - from), words[word].forms);
+                held = held || (above.matching & IN_NAME);
+                held_exactly = held_exactly || (above.exact & IN_NAME);
+            }
+            in_path = in_path && held;
+            exact = exact && held_exactly;
         }
         if (in_path) best.consider({MatchClass::InPath, !exact, not_directory, depth, length, entry});
     }
@@ -90,8 +103,9 @@ std::vector<std::string> ranked_one_by_one(const name_index::IndexView& view, co
 // The search's shortcuts (the names that begin with a word found in the order
 // of names, the pass over the bytes, the few names outside ASCII looked at
 // beyond them, or all of them until those are known, only names' starts once
-// those alone can be kept, ranks told before records are read) find what
-// looking at every entry finds.
+// those alone can be kept, ranks told before records are read, the other words
+// of a text looked for in the names of its rarest word's) find what looking at
+// every entry finds.
 TEST(IndexSearch, FindsWhatLookingAtEveryEntryFinds) {
     const std::vector<std::string> beginnings = {"", "my-", "old", "x", "Re ", "\xef\xac\x81", "\xc3\xa9t\xc3\xa9-",
                                                  "Stra\xc3\x9f" "e-", "\xe2\x84\xaa", "\xe6\x9d\xb1"};
@@ -124,7 +138,8 @@ TEST(IndexSearch, FindsWhatLookingAtEveryEntryFinds) {
     auto mapped = name_index::MappedIndex::open(tree.file("index"));
     const auto& view = std::get<name_index::MappedIndex>(mapped).view();
     for (const char* word : {"notes", "Notes", "in", "file", "kelvin", "strasse", "caf", "cafe", "caf\xc3\xa9", "e",
-                             "info", "Info", "voice", "aafiz", "screenshot_2024_b", "nothing"}) {
+                             "info", "Info", "voice", "aafiz", "screenshot_2024_b", "nothing", "notes txt", "txt notes",
+                             "Notes in", "file 2", "my notes", "caf index", "strasse elvin", "re invoice", "notes nothing"}) {
         const std::vector<std::string> expected = ranked_one_by_one(view, word, 30);
         for (const Aids aids : {Aids::All, Aids::None, Aids::GivingOnly})
             EXPECT_EQ(found_paths(view, word, Clock::now() + std::chrono::seconds(10), aids), expected)
