@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <span>
-#include <tuple>
 #include <string>
+#include <tuple>
 
 #include "finding/entry_ranking.hpp"
 #include "finding/name_order.hpp"
@@ -143,7 +143,7 @@ private:
         // Where a word of several lies in a name does not tell the name's class alone.
         const bool one_word = ranking_ && ranking_->one_word();
         if (one_word && !maybe_at_start && !ranking_->best.could_keep(MatchClass::WordStarts)) return true;
-        const MatchClass hopeful = maybe_at_start || !one_word ? MatchClass::NameStart : MatchClass::WordStarts;
+        const MatchClass hopeful = (maybe_at_start || !one_word) ? MatchClass::NameStart : MatchClass::WordStarts;
         // Once the best are many, most names let through are told by their
         // ranks, in exact case at best, before their records are read; before
         // that by their bytes.
@@ -195,8 +195,8 @@ private:
 };
 
 // Looks for the parts at `which` in every name, into `found`; when
-// `directories_only`, only directories' names are looked at closely and the
-// other names let through are candidates.
+// `directories_only`, every name let through is a candidate and only
+// directories' names are looked at closely.
 void search_parts(const IndexView& view, const IndexOutline& outline, const std::vector<std::uint32_t>* giving,
                   const std::vector<NamePart>& parts, std::span<const std::size_t> which, Clock::time_point deadline,
                   const RankingAsFound* ranking, bool directories_only, PartHits& found) {
@@ -218,13 +218,13 @@ void search_parts(const IndexView& view, const IndexOutline& outline, const std:
 // The part whose names are likely fewest: one outside ASCII, whose pass looks
 // at the names outside ASCII alone, then the longest, then the one of rarer bytes.
 std::size_t rarest_part(const std::vector<NamePart>& parts) {
-    const auto likeliness = [](const NamePart& part) {
+    const auto rareness = [](const NamePart& part) {
         const std::string_view form = part.word.forms.exact_only ? part.word.forms.exact : part.word.forms.caseless;
         return std::tuple(!is_ascii(form), form.size(), needle_rarity(form));
     };
     std::size_t rarest = 0;
     for (std::size_t index = 1; index < parts.size(); ++index)
-        if (likeliness(parts[index]) > likeliness(parts[rarest])) rarest = index;
+        if (rareness(parts[index]) > rareness(parts[rarest])) rarest = index;
     return rarest;
 }
 

@@ -202,7 +202,7 @@ using Pass = Found (*)(const unsigned char*, std::size_t, std::size_t, const Nee
 // Whether the processor and the system run AVX2 (and POPCNT), asked of the
 // processor itself: the compiler's own check would add an initialiser that runs
 // as the library is loaded.
-bool runs_avx2() {
+[[maybe_unused]] bool runs_avx2() {
     unsigned a = 0, b = 0, c = 0, d = 0;
     if (!__get_cpuid(1, &a, &b, &c, &d) || !(c & bit_OSXSAVE) || !(c & bit_AVX) || !(c & bit_POPCNT)) return false;
     unsigned low = 0, high = 0;
@@ -211,9 +211,14 @@ bool runs_avx2() {
     return __get_cpuid_count(7, 0, &a, &b, &c, &d) && (b & bit_AVX2);
 }
 
-// The widest pass this processor runs for `through`, chosen once.
+// The widest pass this processor runs for `through`, chosen once. The tests
+// build the 16-byte passes alone too, as a processor without AVX2 runs them.
 Pass widest_pass(Through through) {
+#if defined(TROVEX_SCAN_16_BYTES_ONLY)
+    static const bool avx2 = false;
+#else
     static const bool avx2 = runs_avx2();
+#endif
     switch (through) {
         case Through::OutsideAscii: return avx2 ? pass_avx2<Through::OutsideAscii> : pass_sse2<Through::OutsideAscii>;
         case Through::Needle: return avx2 ? pass_avx2<Through::Needle> : pass_sse2<Through::Needle>;
