@@ -1,7 +1,5 @@
 // The Finder of a configuration, and the refresh of the index that an
 // initialisation starts when one is due.
-#include <time.h>
-
 #include <chrono>
 #include <variant>
 
@@ -11,17 +9,12 @@
 #include "logging/logging.hpp"
 #include "name_index/index_location.hpp"
 #include "name_index/index_lock.hpp"
+#include "name_index/index_status.hpp"
 #include "selection/opener_run.hpp"
 #include "selection/selection.hpp"
 
 namespace trovex::finding {
 namespace {
-
-std::int64_t now_nanoseconds() {
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
 
 // Starts `trovex index --background` for the configuration in
 // `config_directory`; it detaches at once, and its end is collected later.
@@ -44,7 +37,7 @@ void refresh_when_due(const Config& config, std::string_view config_directory, c
         return;
     }
     const IndexFreshness freshness =
-        index_freshness(index_path, configured, config.find_refresh_seconds, now_nanoseconds());
+        index_freshness(index_path, configured, config.find_refresh_seconds, name_index::wall_clock_nanoseconds());
     if (freshness == IndexFreshness::Current) return;
     if (freshness == IndexFreshness::Missing)
         emit_event(LogLevel::Info, "No index of names yet: the first one is being made in ", QuotedText{index_path});

@@ -1,6 +1,5 @@
 #include "index_command/index_command.hpp"
 
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -36,12 +35,6 @@ void print(std::FILE* stream, std::string_view text) {
 int fail(int exit_status, std::string_view problem) {
     print(stderr, "trovex: index: " + std::string(problem) + "\n");
     return exit_status;
-}
-
-std::int64_t now_nanoseconds() {
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
 // One per processor, up to where more stop helping a walk of one disk.
@@ -163,7 +156,7 @@ int show_status(const std::string& index_path, const IndexOptions& options) {
     const std::optional<IndexRules> configured =
         problem == nullptr ? std::optional(std::get<IndexRules>(rules)) : std::nullopt;
     const std::optional<std::string> home = home_directory();
-    print(stdout, index_status_line(index_path, configured, now_nanoseconds(), home));
+    print(stdout, index_status_line(index_path, configured, name_index::wall_clock_nanoseconds(), home));
     return problem != nullptr ? CONFIGURATION_UNUSABLE : INDEX_DONE;
 }
 

@@ -1,5 +1,7 @@
 #include "name_index/index_status.hpp"
 
+#include <time.h>
+
 #include <variant>
 
 #include "common/terminal_quoting.hpp"
@@ -41,6 +43,12 @@ std::string index_text(const MappedIndex& index, const std::string& index_path, 
 }
 
 }  // namespace
+
+std::int64_t wall_clock_nanoseconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
 
 std::string index_status_line(const std::string& index_path, const std::optional<IndexRules>& configured,
                               std::int64_t now, std::optional<std::string_view> home) {

@@ -11,6 +11,9 @@
 
 namespace trovex::name_index {
 
+// The time now, in nanoseconds since the epoch, as the index keeps its times.
+std::int64_t wall_clock_nanoseconds();
+
 // [main thread] The status of the index at `index_path`, compared with the
 // rules the configuration gives (nothing when it gives none that can be used),
 // `now` in nanoseconds since the epoch, paths shown below `home` as "~".

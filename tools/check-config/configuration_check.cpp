@@ -1,7 +1,5 @@
 #include "configuration_check.hpp"
 
-#include <time.h>
-
 #include <chrono>
 #include <variant>
 
@@ -11,6 +9,7 @@
 #include "log_access.hpp"
 #include "shown_path.hpp"
 #include "common/terminal_quoting.hpp"
+#include "name_index/index_status.hpp"
 #include "recent/glib_bookmarks.hpp"
 #include "selection/selection.hpp"
 #include "thumbnails/glib_names.hpp"
@@ -18,12 +17,6 @@
 
 namespace trovex::check_config {
 namespace {
-
-std::int64_t now_nanoseconds() {
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
 
 // How long the check waits for a thumbnailer, which the bus may have to start.
 constexpr std::chrono::seconds THUMBNAILER_WAIT{3};
@@ -66,7 +59,7 @@ std::string used_report(const std::string& file, std::string_view directory, con
         .append("\nthumbnails: ")
         .append(thumbnails_report(config))
         .append("\nfinding: ")
-        .append(finding_report(config, now_nanoseconds(), home_directory()))
+        .append(finding_report(config, name_index::wall_clock_nanoseconds(), home_directory()))
         .append("\n");
     if (config.browse) report.append(recent_files_report());
     return report;
