@@ -5,6 +5,7 @@
 #include <string>
 #include <tuple>
 
+#include "finding/ascii_text.hpp"
 #include "finding/entry_ranking.hpp"
 #include "finding/name_order.hpp"
 #include "finding/name_scan.hpp"
@@ -19,10 +20,6 @@ using name_index::IndexView;
 
 // How many names or directories pass between two looks at the clock.
 constexpr unsigned CLOCK_EVERY = 1024;
-
-bool is_ascii(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
-}
 
 // The bytes of the name let through, as the NULs around it bound it: a name
 // longer than a name can be is damaged, and its last bytes stand for it.

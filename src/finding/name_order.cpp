@@ -3,17 +3,13 @@
 #include <algorithm>
 
 #include "browsing/name_forms.hpp"
+#include "finding/ascii_text.hpp"
 
 namespace trovex::finding {
 namespace {
 
-bool is_ascii(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
-}
-
 constexpr std::size_t CHUNK = 8;
 
-char ascii_lower(char byte) { return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte + ('a' - 'A')) : byte; }
 
 // The bytes of `form` from `from` on, as many as a chunk, zero past its end,
 // as one big-endian number: comparing chunks compares those bytes. An ASCII
